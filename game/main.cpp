@@ -1,0 +1,6 @@
+#include "graphics.h"
+
+int main() {
+  initgraph(900, 600, 0);
+  for (;;) Sleep(20);
+}

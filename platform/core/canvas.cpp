@@ -1,0 +1,210 @@
+// The window's canvas, the drawing attributes in force, batch drawing and presenting.
+#include "canvas.h"
+
+#include <cstring>
+#include <initializer_list>
+#include <ctime>
+
+#include "backend.h"
+#include "device.h"
+#include "platform.h"
+
+namespace core {
+
+namespace {
+const Backend* gBackend = &sdl_backend;
+bool gWindowOpen = false;
+bool gBatch = false;
+bool gDirty = false;
+double gLastPresent = -1e9;
+int gPresentCount = 0;
+constexpr double kFrameMs = 1000.0 / 60.0;
+
+DrawAttributes default_attributes() {
+  DrawAttributes a{};
+  a.lineColor = WHITE;
+  a.fillColor = WHITE;
+  a.textColor = WHITE;
+  a.bkColor = BLACK;
+  a.bkMode = OPAQUE;
+  a.lineStyle = PS_SOLID;
+  a.lineThickness = 1;
+  a.font.lfHeight = 16;
+  a.font.lfWeight = 400;
+  a.font.lfQuality = DEFAULT_QUALITY;
+  std::strcpy(a.font.lfFaceName, "System");
+  return a;
+}
+
+DrawAttributes gAttributes = default_attributes();
+
+void present_now() {
+  if (!gWindowOpen) return;
+  if (gBackend->windowed) {
+    // Never two presents closer than one display frame: wait out the remainder, no longer.
+    double due = gLastPresent + kFrameMs;
+    for (double left = due - now_ms(); left > 0; left = due - now_ms())
+      gBackend->wait(left < 1 ? 1 : static_cast<int>(left));
+  }
+  cairo_surface_flush(canvas().dc->surface);
+  gBackend->present(canvas().dc->surface);
+  gLastPresent = now_ms();
+  gDirty = false;
+  ++gPresentCount;
+}
+}  // namespace
+
+double now_ms() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
+const Backend& backend() { return *gBackend; }
+DrawAttributes& attributes() { return gAttributes; }
+
+IMAGE& canvas() {
+  static IMAGE image;  // the window's own image
+  return image;
+}
+
+cairo_t* canvas_cr() {
+  IMAGE& image = canvas();
+  if (!image.dc || !image.dc->cr) {
+    // Drawing before any window: draw into a 1 x 1 scratch canvas so nothing crashes.
+    initgraph(1, 1);
+  }
+  return image.dc->cr;
+}
+
+void set_source(cairo_t* cr, COLORREF color) {
+  cairo_set_source_rgb(cr, (color & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, ((color >> 16) & 0xFF) / 255.0);
+}
+
+void canvas_changed() {
+  gDirty = true;
+  if (!gBatch && gWindowOpen && now_ms() - gLastPresent >= kFrameMs) present_now();
+}
+
+void pump() {
+  gBackend->poll();
+  if (gDirty && !gBatch && gWindowOpen && now_ms() - gLastPresent >= kFrameMs) present_now();
+}
+}  // namespace core
+
+using namespace core;
+
+HWND initgraph(int width, int height, int /*flag*/) {
+  if (width < 1) width = 1;
+  if (height < 1) height = 1;
+  gBackend->open(width, height);
+  gWindowOpen = true;
+  IMAGE& image = canvas();
+  image = IMAGE(width, height);  // all zero: black
+  gAttributes = default_attributes();
+  gDirty = true;
+  if (!gBatch) present_now();
+  return reinterpret_cast<HWND>(image.dc);
+}
+
+void closegraph() {
+  if (!gWindowOpen) return;
+  gBackend->close();
+  gWindowOpen = false;
+  gBatch = false;
+}
+
+int getwidth() { return canvas().getwidth(); }
+int getheight() { return canvas().getheight(); }
+
+void BeginBatchDraw() { gBatch = true; }
+
+void FlushBatchDraw() {
+  gBackend->poll();
+  present_now();
+}
+
+void EndBatchDraw() {
+  FlushBatchDraw();
+  gBatch = false;
+}
+
+void cleardevice() {
+  cairo_t* cr = canvas_cr();
+  cairo_surface_t* surface = canvas().dc->surface;
+  if (gAttributes.bkColor == BLACK) {
+    // The common case, and the fastest: every byte zero, as a fresh canvas is.
+    cairo_surface_flush(surface);
+    std::memset(cairo_image_surface_get_data(surface), 0,
+                static_cast<size_t>(cairo_image_surface_get_stride(surface)) * cairo_image_surface_get_height(surface));
+    cairo_surface_mark_dirty(surface);
+  } else {
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    set_source(cr, gAttributes.bkColor);
+    cairo_paint(cr);
+    cairo_restore(cr);
+  }
+  canvas_changed();
+}
+
+void setlinecolor(COLORREF color) { gAttributes.lineColor = color; }
+void setfillcolor(COLORREF color) { gAttributes.fillColor = color; }
+void settextcolor(COLORREF color) { gAttributes.textColor = color; }
+void setbkcolor(COLORREF color) { gAttributes.bkColor = color; }
+void setbkmode(int mode) { gAttributes.bkMode = mode; }
+void setlinestyle(int style, int thickness, const DWORD*, DWORD) {
+  gAttributes.lineStyle = style;
+  gAttributes.lineThickness = thickness < 1 ? 1 : thickness;
+}
+COLORREF getlinecolor() { return gAttributes.lineColor; }
+COLORREF getfillcolor() { return gAttributes.fillColor; }
+COLORREF gettextcolor() { return gAttributes.textColor; }
+COLORREF getbkcolor() { return gAttributes.bkColor; }
+int getbkmode() { return gAttributes.bkMode; }
+int getlinethickness() { return gAttributes.lineThickness; }
+
+namespace platform {
+
+bool use_backend(const char* name) {
+  if (!name) return false;
+  for (const Backend* b : {&sdl_backend, &headless_backend}) {
+    if (std::strcmp(b->name, name) == 0) {
+      if (b != gBackend) closegraph();
+      gBackend = b;
+      return true;
+    }
+  }
+  return false;
+}
+
+const char* backend_name() { return gBackend->name; }
+int canvas_width() { return canvas().getwidth(); }
+int canvas_height() { return canvas().getheight(); }
+int present_count() { return gPresentCount; }
+
+COLORREF pixel(int x, int y) {
+  IMAGE& image = canvas();
+  if (!image.dc || !image.dc->surface || x < 0 || y < 0 || x >= image.getwidth() || y >= image.getheight()) return 0;
+  cairo_surface_flush(image.dc->surface);
+  const unsigned char* row = cairo_image_surface_get_data(image.dc->surface) + y * cairo_image_surface_get_stride(image.dc->surface);
+  uint32_t argb;
+  std::memcpy(&argb, row + 4 * x, 4);
+  return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
+}
+
+bool save_png(const char* utf8Path) {
+  IMAGE& image = canvas();
+  if (!image.dc || !image.dc->surface) return false;
+  // The canvas is shown opaque; write it so, whatever its alpha bytes hold.
+  cairo_surface_t* opaque = cairo_image_surface_create(CAIRO_FORMAT_RGB24, image.getwidth(), image.getheight());
+  cairo_t* cr = cairo_create(opaque);
+  cairo_set_source_surface(cr, image.dc->surface, 0, 0);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  bool ok = cairo_surface_write_to_png(opaque, utf8Path) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(opaque);
+  return ok;
+}
+}  // namespace platform

@@ -1,0 +1,137 @@
+// Input shared by every backend: the mouse message queue, the key state, and the calls that
+// read them. Backends push what arrives; the game reads it through the kit's calls.
+#include "input.h"
+
+#include <deque>
+
+#include "backend.h"
+#include "canvas.h"
+#include "graphics.h"
+#include "platform.h"
+
+namespace {
+
+// Enough for any burst of clicks; moves are merged long before the queue gets near it.
+constexpr size_t kMaxQueued = 1024;
+
+std::deque<MOUSEMSG> gQueue;
+bool gKeys[256];
+short gPointerX = 0;
+short gPointerY = 0;
+void (*gIdleHook)() = nullptr;
+
+bool is_move(const MOUSEMSG& m) { return m.uMsg == WM_MOUSEMOVE; }
+
+void enqueue(const MOUSEMSG& message) {
+  // A move right after a move only updates it: the queue follows the pointer and never lags.
+  if (is_move(message) && !gQueue.empty() && is_move(gQueue.back())) {
+    gQueue.back() = message;
+    return;
+  }
+  if (gQueue.size() >= kMaxQueued) {
+    // Full: make room by dropping the oldest move; button messages are never dropped.
+    for (auto it = gQueue.begin(); it != gQueue.end(); ++it) {
+      if (is_move(*it)) {
+        gQueue.erase(it);
+        break;
+      }
+    }
+  }
+  gQueue.push_back(message);
+}
+
+MOUSEMSG pointer_message(UINT message) {
+  MOUSEMSG m{};
+  m.uMsg = message;
+  m.x = gPointerX;
+  m.y = gPointerY;
+  m.mkLButton = gKeys[VK_LBUTTON];
+  m.mkRButton = gKeys[VK_RBUTTON];
+  m.mkMButton = gKeys[VK_MBUTTON];
+  m.mkShift = gKeys[VK_SHIFT];
+  m.mkCtrl = gKeys[VK_CONTROL];
+  return m;
+}
+}  // namespace
+
+namespace core {
+void headless_idle() {
+  if (gIdleHook) gIdleHook();
+}
+}  // namespace core
+
+namespace platform {
+
+void push_mouse(UINT message, int x, int y, int wheel) {
+  gPointerX = static_cast<short>(x);
+  gPointerY = static_cast<short>(y);
+  switch (message) {
+    case WM_LBUTTONDOWN: gKeys[VK_LBUTTON] = true; break;
+    case WM_LBUTTONUP: gKeys[VK_LBUTTON] = false; break;
+    case WM_RBUTTONDOWN: gKeys[VK_RBUTTON] = true; break;
+    case WM_RBUTTONUP: gKeys[VK_RBUTTON] = false; break;
+    case WM_MBUTTONDOWN: gKeys[VK_MBUTTON] = true; break;
+    case WM_MBUTTONUP: gKeys[VK_MBUTTON] = false; break;
+    default: break;
+  }
+  MOUSEMSG m = pointer_message(message);
+  m.wheel = static_cast<short>(wheel);
+  enqueue(m);
+}
+
+void set_key(int vk, bool down) {
+  if (vk >= 0 && vk < 256) gKeys[vk] = down;
+}
+
+void release_all_keys() {
+  for (bool& key : gKeys) key = false;
+}
+
+size_t mouse_queue_size() { return gQueue.size(); }
+
+void set_headless_idle_hook(void (*hook)()) { gIdleHook = hook; }
+}  // namespace platform
+
+bool MouseHit() {
+  core::pump();
+  return !gQueue.empty();
+}
+
+MOUSEMSG GetMouseMsg() {
+  core::pump();
+  while (gQueue.empty()) {
+    if (core::backend().windowed) {
+      core::backend().wait(100);  // a real window: wait as long as it takes
+      core::pump();
+    } else {
+      // No window to wait on: let the test feed input, else answer with where the pointer is.
+      core::headless_idle();
+      if (gQueue.empty()) return pointer_message(WM_MOUSEMOVE);
+    }
+  }
+  MOUSEMSG m = gQueue.front();
+  gQueue.pop_front();
+  return m;
+}
+
+void FlushMouseMsgBuffer() {
+  core::pump();
+  gQueue.clear();
+}
+
+SHORT GetAsyncKeyState(int vk) {
+  core::backend().poll();
+  if (vk < 0 || vk >= 256) return 0;
+  return gKeys[vk] ? static_cast<SHORT>(0x8000) : 0;
+}
+
+void Sleep(DWORD ms) {
+  const core::Backend& b = core::backend();
+  double due = core::now_ms() + ms;
+  core::pump();
+  if (!b.windowed) return;  // no window to keep alive and no display to keep time with
+  for (double left = due - core::now_ms(); left > 0; left = due - core::now_ms()) {
+    b.wait(left < 1 ? 1 : static_cast<int>(left));
+    core::pump();
+  }
+}

@@ -1,0 +1,168 @@
+// Shapes on the canvas, aliased, in the colours and line style in force. Coordinates name
+// pixels; a pixel's centre is at +0.5, so paths run through centres.
+#include <algorithm>
+#include <cstring>
+
+#include "canvas.h"
+#include "device.h"
+#include "platform.h"
+
+using core::attributes;
+using core::canvas_cr;
+
+namespace {
+
+void stroke_with_line_style(cairo_t* cr) {
+  const core::DrawAttributes& a = attributes();
+  core::set_source(cr, a.lineColor);
+  cairo_set_line_width(cr, a.lineThickness);
+  // Thick pens have round ends and joins, as the Windows geometric pens do.
+  bool thick = a.lineThickness > 1;
+  cairo_set_line_cap(cr, thick ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_SQUARE);
+  cairo_set_line_join(cr, thick ? CAIRO_LINE_JOIN_ROUND : CAIRO_LINE_JOIN_MITER);
+  cairo_stroke(cr);
+}
+
+void fill_then_outline(cairo_t* cr) {
+  core::set_source(cr, attributes().fillColor);
+  cairo_fill_preserve(cr);
+  stroke_with_line_style(cr);
+  core::canvas_changed();
+}
+
+void fill_only(cairo_t* cr) {
+  core::set_source(cr, attributes().fillColor);
+  cairo_fill(cr);
+  core::canvas_changed();
+}
+
+void outline_only(cairo_t* cr) {
+  stroke_with_line_style(cr);
+  core::canvas_changed();
+}
+
+void circle_path(cairo_t* cr, int x, int y, int radius) {
+  cairo_new_path(cr);
+  cairo_arc(cr, x + 0.5, y + 0.5, radius, 0, 6.283185307179586);
+  cairo_close_path(cr);
+}
+
+// A rectangle whose corner pixels are both inside: filled shapes cover right and bottom too.
+void filled_rect_path(cairo_t* cr, int left, int top, int right, int bottom) {
+  if (right < left) std::swap(left, right);
+  if (bottom < top) std::swap(top, bottom);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, left, top, right - left + 1, bottom - top + 1);
+}
+
+void ellipse_path(cairo_t* cr, int left, int top, int right, int bottom) {
+  double rx = (right - left) / 2.0, ry = (bottom - top) / 2.0;
+  cairo_new_path(cr);
+  if (rx <= 0 || ry <= 0) return;
+  cairo_save(cr);
+  cairo_translate(cr, (left + right) / 2.0 + 0.5, (top + bottom) / 2.0 + 0.5);
+  cairo_scale(cr, rx, ry);
+  cairo_arc(cr, 0, 0, 1, 0, 6.283185307179586);
+  cairo_restore(cr);
+  cairo_close_path(cr);
+}
+}  // namespace
+
+void putpixel(int x, int y, COLORREF color) {
+  cairo_t* cr = canvas_cr();
+  core::set_source(cr, color);
+  cairo_rectangle(cr, x, y, 1, 1);
+  cairo_fill(cr);
+  core::canvas_changed();
+}
+
+COLORREF getpixel(int x, int y) { return platform::pixel(x, y); }
+
+void line(int x1, int y1, int x2, int y2) {
+  cairo_t* cr = canvas_cr();
+  cairo_new_path(cr);
+  cairo_move_to(cr, x1 + 0.5, y1 + 0.5);
+  cairo_line_to(cr, x2 + 0.5, y2 + 0.5);
+  outline_only(cr);
+}
+
+void circle(int x, int y, int radius) {
+  cairo_t* cr = canvas_cr();
+  circle_path(cr, x, y, radius);
+  outline_only(cr);
+}
+
+void solidcircle(int x, int y, int radius) {
+  cairo_t* cr = canvas_cr();
+  circle_path(cr, x, y, radius);
+  fill_only(cr);
+}
+
+void fillcircle(int x, int y, int radius) {
+  cairo_t* cr = canvas_cr();
+  circle_path(cr, x, y, radius);
+  fill_then_outline(cr);
+}
+
+void rectangle(int left, int top, int right, int bottom) {
+  cairo_t* cr = canvas_cr();
+  cairo_new_path(cr);
+  cairo_rectangle(cr, left + 0.5, top + 0.5, right - left, bottom - top);
+  outline_only(cr);
+}
+
+void solidrectangle(int left, int top, int right, int bottom) {
+  cairo_t* cr = canvas_cr();
+  filled_rect_path(cr, left, top, right, bottom);
+  fill_only(cr);
+}
+
+void fillrectangle(int left, int top, int right, int bottom) {
+  cairo_t* cr = canvas_cr();
+  filled_rect_path(cr, left, top, right, bottom);
+  core::set_source(cr, attributes().fillColor);
+  cairo_fill(cr);
+  rectangle(left, top, right, bottom);
+}
+
+void fillellipse(int left, int top, int right, int bottom) {
+  cairo_t* cr = canvas_cr();
+  ellipse_path(cr, left, top, right, bottom);
+  fill_then_outline(cr);
+}
+
+void fillpolygon(const POINT* points, int count) {
+  if (!points || count < 2) return;
+  cairo_t* cr = canvas_cr();
+  cairo_new_path(cr);
+  cairo_move_to(cr, points[0].x + 0.5, points[0].y + 0.5);
+  for (int i = 1; i < count; ++i) cairo_line_to(cr, points[i].x + 0.5, points[i].y + 0.5);
+  cairo_close_path(cr);
+  fill_then_outline(cr);
+}
+
+void fillroundrect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight) {
+  if (right < left) std::swap(left, right);
+  if (bottom < top) std::swap(top, bottom);
+  cairo_t* cr = canvas_cr();
+  double x0 = left + 0.5, y0 = top + 0.5, x1 = right + 0.5, y1 = bottom + 0.5;
+  double rx = std::min(ellipseWidth / 2.0, (x1 - x0) / 2), ry = std::min(ellipseHeight / 2.0, (y1 - y0) / 2);
+  cairo_new_path(cr);
+  if (rx <= 0 || ry <= 0) {
+    cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+  } else {
+    // Four quarter ellipses joined by the straight edges.
+    const double quarter = 1.5707963267948966;
+    struct Corner { double cx, cy, from; } corners[4] = {
+        {x1 - rx, y0 + ry, -quarter}, {x1 - rx, y1 - ry, 0}, {x0 + rx, y1 - ry, quarter}, {x0 + rx, y0 + ry, 2 * quarter}};
+    for (const Corner& c : corners) {
+      cairo_save(cr);
+      cairo_translate(cr, c.cx, c.cy);
+      cairo_scale(cr, rx, ry);
+      cairo_arc(cr, 0, 0, 1, c.from, c.from + quarter);
+      cairo_restore(cr);
+    }
+    cairo_close_path(cr);
+  }
+  fill_then_outline(cr);
+}

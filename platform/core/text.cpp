@@ -1,0 +1,211 @@
+// Text on the canvas through pango, so that Chinese glyphs missing from a Latin face come from
+// the Chinese font. Each (font, text) is rendered once into an alpha mask and cached: drawing
+// is then one masked fill in the text colour, whatever the colour.
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+#include "canvas.h"
+#include "device.h"
+#include "gbk.h"
+
+namespace {
+
+// The Windows face names the game asks for, and what stands in for them on Debian.
+const char kFontAliases[] = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
+  <alias binding="same"><family>微软雅黑</family><prefer><family>WenQuanYi Micro Hei</family></prefer></alias>
+  <alias binding="same"><family>Microsoft YaHei</family><prefer><family>WenQuanYi Micro Hei</family></prefer></alias>
+  <alias binding="same"><family>Comic Sans MS</family><prefer><family>Comic Neue</family></prefer></alias>
+  <alias binding="same"><family>Arial</family><prefer><family>Liberation Sans</family></prefer></alias>
+  <alias binding="same"><family>System</family><prefer><family>DejaVu Sans</family></prefer></alias>
+</fontconfig>
+)";
+
+struct TextMask {
+  cairo_surface_t* mask = nullptr;  // A8; null for a text that covers no pixel
+  int maskX = 0;                    // mask's top-left relative to the text's top-left
+  int maskY = 0;
+  int width = 0;  // advance width of the text
+};
+
+struct Fonts {
+  PangoFontMap* map = nullptr;
+  PangoContext* smooth = nullptr;  // antialiased glyphs
+  PangoContext* sharp = nullptr;   // aliased glyphs
+  std::unordered_map<std::string, double> cellRatio;  // face -> cell height per pixel of size
+  std::unordered_map<std::string, TextMask> masks;
+  PangoLayout* layoutSmooth = nullptr;
+  PangoLayout* layoutSharp = nullptr;
+};
+
+// The cache holds every distinct label a session draws; past this it starts afresh.
+constexpr size_t kMaxCachedTexts = 4096;
+
+PangoContext* make_context(PangoFontMap* map, cairo_antialias_t antialias) {
+  PangoContext* context = pango_font_map_create_context(map);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_antialias(options, antialias);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+  pango_cairo_context_set_font_options(context, options);
+  cairo_font_options_destroy(options);
+  return context;
+}
+
+Fonts& fonts() {
+  static Fonts f = [] {
+    Fonts made;
+    // The aliases must be in the configuration before pango first asks it for a font.
+    FcConfig* config = FcConfigGetCurrent();
+    FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kFontAliases), FcTrue);
+    made.map = pango_cairo_font_map_new();
+    made.smooth = make_context(made.map, CAIRO_ANTIALIAS_GRAY);
+    made.sharp = make_context(made.map, CAIRO_ANTIALIAS_NONE);
+    made.layoutSmooth = pango_layout_new(made.smooth);
+    made.layoutSharp = pango_layout_new(made.sharp);
+    return made;
+  }();
+  return f;
+}
+
+bool is_sharp(const LOGFONTA& font) { return font.lfQuality == NONANTIALIASED_QUALITY; }
+
+int cell_height(const LOGFONTA& font) { return std::abs(font.lfHeight); }
+
+std::string face_of(const LOGFONTA& font) {
+  char face[sizeof font.lfFaceName + 1] = {};
+  std::memcpy(face, font.lfFaceName, sizeof font.lfFaceName);
+  std::string name = core::gbk_to_utf8(face);
+  return name.empty() ? "System" : name;
+}
+
+// Windows sizes a font by its cell height (ascent + descent); pango by its em size. The ratio
+// between the two is a property of the face, measured once.
+double cell_ratio(const std::string& face) {
+  Fonts& f = fonts();
+  auto found = f.cellRatio.find(face);
+  if (found != f.cellRatio.end()) return found->second;
+  PangoFontDescription* desc = pango_font_description_from_string("");
+  pango_font_description_set_family(desc, face.c_str());
+  pango_font_description_set_absolute_size(desc, 1000 * PANGO_SCALE);
+  PangoFontMetrics* metrics = pango_context_get_metrics(f.smooth, desc, nullptr);
+  double cell = (pango_font_metrics_get_ascent(metrics) + pango_font_metrics_get_descent(metrics)) / double(PANGO_SCALE);
+  pango_font_metrics_unref(metrics);
+  pango_font_description_free(desc);
+  double ratio = cell > 0 ? cell / 1000.0 : 1.0;
+  f.cellRatio.emplace(face, ratio);
+  return ratio;
+}
+
+PangoLayout* layout_for(const LOGFONTA& font, const std::string& utf8) {
+  Fonts& f = fonts();
+  PangoLayout* layout = is_sharp(font) ? f.layoutSharp : f.layoutSmooth;
+  std::string face = face_of(font);
+  PangoFontDescription* desc = pango_font_description_from_string("");
+  pango_font_description_set_family(desc, face.c_str());
+  double pixels = cell_height(font) / cell_ratio(face);
+  pango_font_description_set_absolute_size(desc, pixels * PANGO_SCALE);
+  pango_font_description_set_weight(desc, font.lfWeight >= 600 ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  pango_font_description_set_style(desc, font.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  pango_layout_set_font_description(layout, desc);
+  pango_font_description_free(desc);
+  pango_layout_set_text(layout, utf8.c_str(), -1);
+  return layout;
+}
+
+std::string cache_key(const LOGFONTA& font, const char* text) {
+  std::string key;
+  key.reserve(48);
+  key.append(font.lfFaceName, strnlen(font.lfFaceName, sizeof font.lfFaceName));
+  key += '\x1f';
+  key += std::to_string(cell_height(font));
+  key += is_sharp(font) ? 's' : 'a';
+  key += font.lfWeight >= 600 ? 'b' : 'n';
+  key += font.lfItalic ? 'i' : 'r';
+  key += '\x1f';
+  key += text;
+  return key;
+}
+
+const TextMask& text_mask(const char* text) {
+  const LOGFONTA& font = core::attributes().font;
+  Fonts& f = fonts();
+  std::string key = cache_key(font, text);
+  auto found = f.masks.find(key);
+  if (found != f.masks.end()) return found->second;
+  if (f.masks.size() >= kMaxCachedTexts) {
+    for (auto& entry : f.masks)
+      if (entry.second.mask) cairo_surface_destroy(entry.second.mask);
+    f.masks.clear();
+  }
+
+  TextMask made;
+  PangoLayout* layout = layout_for(font, core::gbk_to_utf8(text));
+  PangoRectangle ink, logical;
+  pango_layout_get_pixel_extents(layout, &ink, &logical);
+  made.width = logical.width;
+  if (ink.width > 0 && ink.height > 0) {
+    made.maskX = ink.x - 1;
+    made.maskY = ink.y - 1;
+    made.mask = cairo_image_surface_create(CAIRO_FORMAT_A8, ink.width + 2, ink.height + 2);
+    cairo_t* cr = cairo_create(made.mask);
+    cairo_move_to(cr, -made.maskX, -made.maskY);
+    pango_cairo_show_layout(cr, layout);
+    cairo_destroy(cr);
+    cairo_surface_flush(made.mask);
+  }
+  return f.masks.emplace(std::move(key), made).first->second;
+}
+}  // namespace
+
+void settextstyle(int height, int width, const char* face) {
+  LOGFONTA& font = core::attributes().font;
+  font.lfHeight = height;
+  font.lfWidth = width;
+  std::memset(font.lfFaceName, 0, sizeof font.lfFaceName);
+  if (face) std::strncpy(font.lfFaceName, face, sizeof font.lfFaceName - 1);
+}
+
+void settextstyle(const LOGFONTA* font) {
+  if (!font) return;
+  LOGFONTA& current = core::attributes().font;
+  current = *font;
+  current.lfFaceName[sizeof current.lfFaceName - 1] = '\0';
+}
+
+void gettextstyle(LOGFONTA* font) {
+  if (font) *font = core::attributes().font;
+}
+
+int textwidth(const char* text) { return text && *text ? text_mask(text).width : 0; }
+
+int textheight(const char* /*text*/) { return cell_height(core::attributes().font); }
+
+void outtextxy(int x, int y, const char* text) {
+  if (!text || !*text) return;
+  const core::DrawAttributes& a = core::attributes();
+  const TextMask& shape = text_mask(text);
+  cairo_t* cr = core::canvas_cr();
+  if (a.bkMode == OPAQUE) {
+    core::set_source(cr, a.bkColor);
+    cairo_rectangle(cr, x, y, shape.width, cell_height(a.font));
+    cairo_fill(cr);
+  }
+  if (shape.mask) {
+    core::set_source(cr, a.textColor);
+    cairo_mask_surface(cr, shape.mask, x + shape.maskX, y + shape.maskY);
+  }
+  core::canvas_changed();
+}
+
+void outtextxy(int x, int y, char c) {
+  char text[2] = {c, '\0'};
+  outtextxy(x, y, text);
+}

@@ -1,0 +1,177 @@
+// The windowed backend, on SDL2: one window whose surface receives the canvas at each present,
+// with keyboard, mouse and close events fed into the shared core.
+// Implements: open (replacing the window at its new size), present, poll, wait.
+// Limits: one window; X11 or Wayland only (SDL's offscreen and dummy drivers are refused, since
+// a window nobody can see would leave the game running forever); SDL's default renderer is not
+// used, since copying into the window surface is about ten times cheaper under Xvfb.
+// Depends on SDL2 (video); everything runs on the thread that calls the kit.
+#include <SDL.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/backend.h"
+#include "graphics.h"
+#include "platform.h"
+
+namespace {
+
+SDL_Window* gWindow = nullptr;
+bool gVideoReady = false;
+
+std::string window_title() {
+  // The program file's name without folder and extension, as the Windows kit shows it.
+  std::string name = program_invocation_short_name ? program_invocation_short_name : "glossavo";
+  size_t dot = name.rfind('.');
+  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+[[noreturn]] void no_display(const char* why) {
+  std::fprintf(stderr, "%s: cannot open a window: %s\n", window_title().c_str(), why);
+  std::exit(1);
+}
+
+void start_video() {
+  if (gVideoReady) return;
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // Ask for the display that is there; with none, say so at once rather than let SDL probe
+  // (and print) its way down to a driver that shows nothing.
+  if (!std::getenv("SDL_VIDEODRIVER")) {
+    if (std::getenv("DISPLAY"))
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    else if (std::getenv("WAYLAND_DISPLAY"))
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+    else
+      no_display("no display found (is DISPLAY set?)");
+  }
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) no_display("no display found (is DISPLAY set?)");
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0)) {
+    SDL_Quit();
+    no_display("no display found (is DISPLAY set?)");
+  }
+  gVideoReady = true;
+}
+
+int virtual_key(SDL_Keycode key) {
+  if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
+  if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
+  switch (key) {
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_RETURN: return VK_RETURN;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_LCTRL: case SDLK_RCTRL: return VK_CONTROL;
+    default: return -1;
+  }
+}
+
+UINT button_message(Uint8 button, bool down) {
+  switch (button) {
+    case SDL_BUTTON_LEFT: return down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+    case SDL_BUTTON_RIGHT: return down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+    case SDL_BUTTON_MIDDLE: return down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+    default: return 0;
+  }
+}
+
+[[noreturn]] void end_process() {
+  // Closing the window ends the program, whatever it is doing.
+  SDL_Quit();
+  std::_Exit(0);
+}
+
+void handle(const SDL_Event& e) {
+  // Events still queued for a window that has been replaced are dropped.
+  Uint32 current = gWindow ? SDL_GetWindowID(gWindow) : 0;
+  switch (e.type) {
+    case SDL_QUIT: end_process();
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE && e.window.windowID == current) end_process();
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && e.window.windowID == current) platform::release_all_keys();
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      if (e.key.windowID != current) break;
+      int vk = virtual_key(e.key.keysym.sym);
+      if (vk >= 0) platform::set_key(vk, e.type == SDL_KEYDOWN);
+      break;
+    }
+    case SDL_MOUSEMOTION:
+      if (e.motion.windowID == current) platform::push_mouse(WM_MOUSEMOVE, e.motion.x, e.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      UINT message = button_message(e.button.button, e.type == SDL_MOUSEBUTTONDOWN);
+      if (message && e.button.windowID == current) platform::push_mouse(message, e.button.x, e.button.y);
+      break;
+    }
+    case SDL_MOUSEWHEEL:
+      if (e.wheel.windowID == current) {
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        platform::push_mouse(WM_MOUSEWHEEL, x, y, e.wheel.y * 120);
+      }
+      break;
+    default: break;
+  }
+}
+
+void open(int width, int height) {
+  start_video();
+  if (gWindow) SDL_DestroyWindow(gWindow);
+  gWindow = SDL_CreateWindow(window_title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
+  if (!gWindow) no_display(SDL_GetError());
+  SDL_RaiseWindow(gWindow);
+}
+
+void close() {
+  if (gWindow) SDL_DestroyWindow(gWindow);
+  gWindow = nullptr;
+}
+
+void present(cairo_surface_t* canvas) {
+  if (!gWindow) return;
+  SDL_Surface* target = SDL_GetWindowSurface(gWindow);
+  if (!target) return;
+  int width = cairo_image_surface_get_width(canvas), height = cairo_image_surface_get_height(canvas);
+  int w = width < target->w ? width : target->w, h = height < target->h ? height : target->h;
+  // cairo's ARGB32 has the byte layout of SDL's ARGB8888/RGB888 on this machine.
+  SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, cairo_image_surface_get_data(canvas),
+                    cairo_image_surface_get_stride(canvas), target->format->format, target->pixels, target->pitch);
+  SDL_UpdateWindowSurface(gWindow);
+}
+
+void poll() {
+  if (!gVideoReady) return;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) handle(e);
+}
+
+void wait(int ms) {
+  if (!gVideoReady) {
+    SDL_Delay(ms > 0 ? ms : 0);
+    return;
+  }
+  SDL_Event e;
+  if (SDL_WaitEventTimeout(&e, ms > 0 ? ms : 1)) {
+    handle(e);
+    poll();
+  }
+}
+}  // namespace
+
+namespace core {
+const Backend sdl_backend = {"sdl", open, close, present, poll, wait, true};
+}
