@@ -1,3 +1,84 @@
-#include "game.h"
+// Painting one battle frame from the state, off screen, then showing it whole.
+#include <cstdio>
 
-void Game::draw() const {}
+#include "game.h"
+#include "sprite_draw.h"
+#include "sprites.h"
+#include "start.h"
+
+namespace {
+constexpr COLORREF kLabelColour = 0x64FFFF;
+constexpr COLORREF kTargetColour = 0xFFFF64;
+constexpr COLORREF kHudColour = 0xFFFFFF;
+constexpr COLORREF kGameOverColour = 0x6464FF;
+
+COLORREF grey(int level) { return (level & 0xFF) * 0x010101u; }
+
+// The whole sprite at its own size, centred on (x, y).
+void drawCentred(IMAGE& sprite, int x, int y) {
+  int w = sprite.getwidth(), h = sprite.getheight();
+  rotate_draw(sprite, w / 2, h / 2, x, y, w, h, 0, 0, w, h, 0);
+}
+
+const std::string& sideOf(const std::pair<std::string, std::string>& pair, bool english) {
+  return english ? pair.first : pair.second;
+}
+}  // namespace
+
+void Game::draw() const {
+  BeginBatchDraw();
+  cleardevice();
+
+  for (const Star& star : stars) {
+    setfillcolor(grey(star.brightness));
+    solidcircle(star.x, star.y, 1);
+  }
+
+  for (const Bullet& bullet : bullets)
+    if (bullet.alive) drawCentred(zdan, bullet.x, bullet.y);
+
+  for (const Enemy& enemy : enemies) {
+    if (!enemy.alive) continue;
+    drawCentred(enemy.type != 0 ? guai1 : guai2, enemy.x, enemy.y);
+    const std::string& label = sideOf(words[enemy.wordIndex], enemy.isEnglish);
+    settextstyle(16, 0, "Comic Sans MS");
+    LOGFONT font;
+    gettextstyle(&font);
+    font.lfQuality = ANTIALIASED_QUALITY;
+    settextstyle(&font);
+    int width = textwidth(label.c_str());
+    Start::drawOutlinedText(enemy.x - width / 2, enemy.y - 30, label, kLabelColour, 16);
+  }
+
+  drawCentred(plane, player.x, player.y);
+
+  bool hasTarget = targetWord >= 0 && targetWord < static_cast<int>(words.size());
+  std::string targetText = hasTarget ? sideOf(words[targetWord], targetIsEnglish) : std::string();
+  if (!targetText.empty()) Start::drawOutlinedText(player.x + 20, player.y - 30, targetText, kTargetColour, 16);
+
+  setbkmode(TRANSPARENT);
+  for (const LetterParticle& particle : letterParticles) {
+    if (particle.life <= 0) continue;
+    settextcolor(particle.color);
+    settextstyle(15, 0, "Arial");
+    outtextxy(static_cast<int>(particle.x), static_cast<int>(particle.y), particle.letter);
+  }
+
+  for (const Shockwave& ring : shockwaves) {
+    if (ring.alpha <= 0 || ring.radius > ring.maxRadius) continue;
+    setlinecolor(grey(ring.alpha));
+    setlinestyle(PS_SOLID, 3);
+    circle(ring.x, ring.y, ring.radius);
+    setlinestyle(PS_SOLID, 1);
+  }
+
+  // The fixed text, two ints and the longest word fit with room to spare.
+  char hud[128];
+  std::snprintf(hud, sizeof hud, "HP: %d   Score: %d   Target: %s", player.hp, score,
+                targetText.empty() ? "无目标" : targetText.c_str());
+  Start::drawOutlinedText(10, 10, hud, kHudColour, 20);
+
+  if (gameOver == 1) Start::drawOutlinedText(150, 250, "GAME OVER", kGameOverColour, 40);
+
+  EndBatchDraw();
+}

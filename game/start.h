@@ -1,0 +1,53 @@
+#pragma once
+// The start screen: a sky with a turning sun, twenty English words drifting across it (the
+// gloss of the one under the pointer shown beneath it), the title and the START button.
+#include <array>
+#include <string>
+
+#include "graphics.h"
+
+namespace Start {
+
+// One drifting word.
+struct fxzm {
+  float x;      // left edge
+  float y;      // top edge
+  float speed;  // pixels per frame to the right
+  float size;   // font height (used truncated)
+  int wordIndex;
+  bool isEnglish;
+};
+
+constexpr int ITEM_COUNT = 20;
+using Items = std::array<fxzm, ITEM_COUNT>;
+
+// The state of one start screen; a new one is made each time the screen opens.
+struct Screen {
+  Items items;
+  int hoveredIndex;  // index into items of the word whose gloss shows, or -1
+  float phase;       // turns the sun's rays
+};
+
+// The START button's state, which lives for the whole run: whether the pointer was inside the
+// button at the last hit test, and a counter of drawn button frames (0 to 75).
+extern bool UI;
+extern int UIa;
+
+// A new random word for the field: five draws, in the order x, y, speed, size, word.
+fxzm makeItem();
+// A new start screen: twenty new items, no hovered word, phase 0.
+Screen openScreen();
+// One start-screen frame, drawn off screen; true when START was clicked, and then the frame
+// is left unfinished. The caller shows the frame and sleeps.
+bool runFrame(Screen& screen);
+
+void drawBackground(float phase);
+void drawzm(fxzm item);
+void drawGlossBox(const fxzm& item);
+// The word field's part of a frame: draw pass, one mouse read, hover test and motion.
+void updateWordField(Screen& screen);
+void drawTitle();
+bool drawStartUI(int w, int h, int x, int y, int fontSize);
+// Text with a one-pixel black outline, antialiased, in "Comic Sans MS".
+void drawOutlinedText(int x, int y, const std::string& text, COLORREF colour, int size);
+}  // namespace Start

@@ -1,0 +1,113 @@
+// The start screen's sky, sun and rays, the START button, and outlined text.
+#include <cmath>
+
+#include "start.h"
+
+namespace Start {
+
+bool UI = false;
+int UIa = 0;
+
+namespace {
+constexpr COLORREF kSunFill = 0x00FFFF;
+constexpr COLORREF kSunOutline = 0x00C8FF;  // also the rays' fill
+constexpr COLORREF kRayOutline = 0x0096FF;
+constexpr COLORREF kButtonFill = 0xFFC864;
+constexpr COLORREF kButtonLine = 0xFFFFFF;  // outline and label
+
+// Takes the whole font description in force, sets its height and antialiased quality.
+void setHeightAndSmooth(int height) {
+  LOGFONT font;
+  gettextstyle(&font);
+  font.lfHeight = height;
+  font.lfQuality = ANTIALIASED_QUALITY;
+  settextstyle(&font);
+}
+}  // namespace
+
+void drawBackground(float phase) {
+  // Sky: one line per row, dark blue at the top to light blue at the bottom. The line style is
+  // the one in force (the button's 3-pixel pen from the second frame on).
+  for (int i = 0; i < 600; ++i) {
+    int r = static_cast<int>(i * 0.2f) + 30;
+    int g = static_cast<int>(i * 0.23333333f) + 70;
+    int b = static_cast<int>(i * 0.175f) + 150;
+    setlinecolor(RGB(r, g, b));
+    line(0, i, 900, i);
+  }
+
+  setfillcolor(kSunFill);
+  setlinecolor(kSunOutline);
+  fillellipse(720, 70, 780, 130);
+
+  setfillcolor(kSunOutline);
+  setlinecolor(kRayOutline);
+  for (int k = 0; k < 8; ++k) {
+    float theta = 2 * k * 0.39269876f + phase;
+    POINT ray[3] = {
+        {static_cast<LONG>(750 + 35 * std::cos(theta - 0.25f)), static_cast<LONG>(100 + 35 * std::sin(theta - 0.25f))},
+        {static_cast<LONG>(750 + 35 * std::cos(theta + 0.25f)), static_cast<LONG>(100 + 35 * std::sin(theta + 0.25f))},
+        {static_cast<LONG>(750 + 70 * std::cos(theta)), static_cast<LONG>(100 + 70 * std::sin(theta))},
+    };
+    fillpolygon(ray, 3);
+  }
+}
+
+bool drawStartUI(int w, int h, int x, int y, int fontSize) {
+  bool grown = UI;
+
+  // Every 75 drawn frames while the pointer is in, one queued message is read without a hit
+  // test: a release there starts the battle wherever it happened. Only a message already in
+  // the queue is taken, so the screen never freezes waiting for the pointer.
+  if (UI && UIa % 75 == 0 && MouseHit()) {
+    if (GetMouseMsg().uMsg == WM_LBUTTONUP) return true;
+  }
+
+  if (MouseHit()) {
+    MOUSEMSG m = GetMouseMsg();
+    bool inside = x <= m.x && m.x <= x + w && y <= m.y && m.y <= y + h;
+    UI = inside;
+    if (inside && m.uMsg == WM_LBUTTONUP) return true;
+  }
+
+  if (grown) {
+    w += 20;
+    h += 10;
+    x -= 10;
+    y -= 5;
+    fontSize += 10;
+  }
+
+  setfillcolor(kButtonFill);
+  setlinecolor(kButtonLine);
+  setlinestyle(PS_SOLID, 3);
+  fillroundrect(x, y, x + w, y + h, 20, 20);
+
+  settextcolor(kButtonLine);
+  settextstyle(fontSize, 0, "Comic Sans MS");
+  setHeightAndSmooth(fontSize + 30);
+  int tw = textwidth("start");
+  int th = textheight("start");
+  outtextxy(x + (w - tw) / 2 - 20, y + (h - th) / 2, "START");
+
+  UIa = UIa + 1 > 75 ? 0 : UIa + 1;
+  return false;
+}
+
+void drawOutlinedText(int x, int y, const std::string& text, COLORREF colour, int size) {
+  settextstyle(size, 0, "Comic Sans MS");
+  LOGFONT font;
+  gettextstyle(&font);
+  font.lfQuality = ANTIALIASED_QUALITY;
+  settextstyle(&font);
+  setbkmode(TRANSPARENT);
+  settextcolor(0x000000);
+  const char* s = text.c_str();
+  outtextxy(x - 1, y - 1, s);
+  outtextxy(x + 1, y - 1, s);
+  outtextxy(x - 1, y + 1, s);
+  outtextxy(x + 1, y + 1, s);
+  settextcolor(colour);
+  outtextxy(x, y, s);
+}
+}  // namespace Start

@@ -1,0 +1,122 @@
+// The drifting words of the start screen, the gloss under the pointer, and the title.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "start.h"
+#include "word_bank.h"
+
+namespace Start {
+
+namespace {
+const char* textOf(const fxzm& item) {
+  return item.isEnglish ? fullEnglish[item.wordIndex].c_str() : fullChinese[item.wordIndex].c_str();
+}
+}  // namespace
+
+fxzm makeItem() {
+  fxzm item;
+  item.x = static_cast<float>(std::rand() % 1000 - 200);
+  item.y = static_cast<float>(std::rand() % 200 + 81);
+  int n = std::rand() % 80 + 40;
+  item.speed = n * 0.01f + 0.1f;
+  item.size = static_cast<float>(std::rand() % 20 + 15);
+  item.wordIndex = std::rand() % FULL_WORD_COUNT;
+  item.isEnglish = true;
+  return item;
+}
+
+Screen openScreen() {
+  Screen screen;
+  for (fxzm& item : screen.items) item = makeItem();
+  screen.phase = 0;
+  screen.hoveredIndex = -1;
+  return screen;
+}
+
+void drawzm(fxzm item) {
+  setbkmode(TRANSPARENT);
+  settextcolor(0xFFFFFF);
+  settextstyle(static_cast<int>(item.size), 0, "Comic Sans MS");
+  outtextxy(static_cast<int>(item.x), static_cast<int>(item.y), textOf(item));
+}
+
+void drawGlossBox(const fxzm& item) {
+  int x = static_cast<int>(item.x), y = static_cast<int>(item.y), s = static_cast<int>(item.size);
+  const char* gloss = fullChinese[item.wordIndex].c_str();
+  settextstyle(18, 0, "Comic Sans MS");
+  int gw = textwidth(gloss), gh = textheight(gloss);
+  setfillcolor(0x000000);
+  solidrectangle(x, y + s + 5, x + gw + 10, y + s + 5 + gh + 6);
+  settextcolor(0xFFFFFF);
+  outtextxy(x + 5, y + s + 8, gloss);
+}
+
+void updateWordField(Screen& screen) {
+  // Lower words are drawn over higher ones; the items themselves keep their order.
+  Items byHeight = screen.items;
+  std::stable_sort(byHeight.begin(), byHeight.end(), [](const fxzm& a, const fxzm& b) { return a.y < b.y; });
+  for (const fxzm& item : byHeight) drawzm(item);
+
+  // At most one message a frame; a new one forgets the hovered word until it is tested again.
+  int mx = 0, my = 0;
+  if (MouseHit()) {
+    MOUSEMSG m = GetMouseMsg();
+    mx = m.x;
+    my = m.y;
+    screen.hoveredIndex = -1;
+  }
+
+  bool searching = true;
+  for (int k = 0; k < ITEM_COUNT; ++k) {
+    fxzm& item = screen.items[k];
+    LOGFONT font;
+    gettextstyle(&font);
+    font.lfHeight = static_cast<int>(item.size);
+    settextstyle(&font);
+    const char* word = fullEnglish[item.wordIndex].c_str();
+    int w = textwidth(word), h = textheight(word);
+
+    bool hovered = searching && (k == screen.hoveredIndex || (mx > item.x && my > item.y && item.x + w > mx && item.y + h > my));
+    if (hovered) {
+      drawGlossBox(item);
+      screen.hoveredIndex = k;
+      searching = false;
+      continue;  // a hovered word stays where it is
+    }
+    float next = item.x + item.speed;
+    if (next > 1100) {
+      item.x = -200;
+      item.y = static_cast<float>(std::rand() % 200 + 81);
+      item.wordIndex = std::rand() % FULL_WORD_COUNT;
+    } else {
+      item.x = next;
+    }
+  }
+}
+
+void drawTitle() {
+  LOGFONT font;
+  gettextstyle(&font);
+  font.lfHeight = 100;
+  std::memset(font.lfFaceName, 0, sizeof font.lfFaceName);
+  std::strcpy(font.lfFaceName, "微软雅黑");
+  font.lfQuality = ANTIALIASED_QUALITY;
+  settextstyle(&font);
+  settextcolor(0x60FBFF);
+  outtextxy(300, 120, "Glossavo");
+}
+
+bool runFrame(Screen& screen) {
+  screen.phase += 0.01f;
+  drawBackground(screen.phase);
+  updateWordField(screen);
+  drawTitle();
+  if (screen.hoveredIndex != -1) {
+    // The hovered word and its gloss once more, above the title.
+    drawzm(screen.items[screen.hoveredIndex]);
+    drawGlossBox(screen.items[screen.hoveredIndex]);
+  }
+  return drawStartUI(200, 60, 350, 380, 30);
+}
+}  // namespace Start
