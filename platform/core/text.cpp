@@ -13,6 +13,7 @@
 #include "canvas.h"
 #include "device.h"
 #include "gbk.h"
+#include "text.h"
 
 namespace {
 
@@ -208,4 +209,9 @@ void outtextxy(int x, int y, const char* text) {
 void outtextxy(int x, int y, char c) {
   char text[2] = {c, '\0'};
   outtextxy(x, y, text);
+}
+
+int core::missing_glyphs(const char* text) {
+  if (!text || !*text) return 0;
+  return pango_layout_get_unknown_glyphs_count(layout_for(core::attributes().font, core::gbk_to_utf8(text)));
 }
