@@ -1,0 +1,86 @@
+#include "headless.h"
+
+namespace {
+int gIdleCalls = 0;
+void queueAClick() {
+  ++gIdleCalls;
+  platform::push_mouse(WM_LBUTTONUP, 7, 8);
+}
+}  // namespace
+
+TEST(Mouse, MessagesComeInArrivalOrderAndMouseHitTakesNone) {
+  openHeadless(100, 100);
+  EXPECT_FALSE(MouseHit());
+  platform::push_mouse(WM_MOUSEMOVE, 1, 2);
+  platform::push_mouse(WM_LBUTTONDOWN, 3, 4);
+  platform::push_mouse(WM_LBUTTONUP, 5, 6);
+  platform::push_mouse(WM_RBUTTONDOWN, 7, 8);
+  platform::push_mouse(WM_MOUSEWHEEL, 9, 10, 120);
+  EXPECT_TRUE(MouseHit());
+  EXPECT_TRUE(MouseHit());
+  EXPECT_EQ(platform::mouse_queue_size(), 5u);
+
+  struct Expected { UINT message; int x, y; } expected[] = {
+      {WM_MOUSEMOVE, 1, 2}, {WM_LBUTTONDOWN, 3, 4}, {WM_LBUTTONUP, 5, 6}, {WM_RBUTTONDOWN, 7, 8}, {WM_MOUSEWHEEL, 9, 10}};
+  for (const Expected& e : expected) {
+    MOUSEMSG m = GetMouseMsg();
+    EXPECT_EQ(m.uMsg, e.message);
+    EXPECT_EQ(m.x, e.x);
+    EXPECT_EQ(m.y, e.y);
+  }
+  EXPECT_FALSE(MouseHit());
+}
+
+TEST(Mouse, GetMouseMsgWaitsForAMessage) {
+  openHeadless(100, 100);
+  gIdleCalls = 0;
+  platform::set_headless_idle_hook(queueAClick);
+  MOUSEMSG m = GetMouseMsg();
+  platform::set_headless_idle_hook(nullptr);
+  EXPECT_EQ(gIdleCalls, 1);
+  EXPECT_EQ(m.uMsg, WM_LBUTTONUP);
+  EXPECT_EQ(m.x, 7);
+}
+
+TEST(Mouse, FloodOfMovesStaysSmallAndEndsAtTheNewestPointer) {
+  openHeadless(100, 100);
+  for (int i = 0; i < 100000; ++i) platform::push_mouse(WM_MOUSEMOVE, i % 100, i % 77);
+  EXPECT_LE(platform::mouse_queue_size(), 1u);
+  MOUSEMSG m = GetMouseMsg();
+  EXPECT_EQ(m.x, 99999 % 100);
+  EXPECT_EQ(m.y, 99999 % 77);
+}
+
+TEST(Mouse, ButtonsAreNeverDroppedAndTheQueueIsBounded) {
+  openHeadless(100, 100);
+  // Moves between clicks cannot merge with each other; the queue drops moves to stay bounded.
+  for (int i = 0; i < 100000; ++i) {
+    platform::push_mouse(WM_MOUSEMOVE, i % 100, 0);
+    if (i % 1000 == 0) {
+      platform::push_mouse(WM_LBUTTONDOWN, 1, 1);
+      platform::push_mouse(WM_LBUTTONUP, 2, 2);
+    }
+  }
+  EXPECT_LE(platform::mouse_queue_size(), 1024u);
+  int downs = 0, ups = 0;
+  while (MouseHit()) {
+    MOUSEMSG m = GetMouseMsg();
+    downs += m.uMsg == WM_LBUTTONDOWN;
+    ups += m.uMsg == WM_LBUTTONUP;
+  }
+  EXPECT_EQ(downs, 100);
+  EXPECT_EQ(ups, 100);
+}
+
+TEST(Keys, HeldKeysHaveTheTopBitSet) {
+  openHeadless(10, 10);
+  for (int vk : {VK_ESCAPE, VK_SPACE, VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN, int('A'), int('7')}) {
+    EXPECT_GE(GetAsyncKeyState(vk), 0) << vk;
+    platform::set_key(vk, true);
+    EXPECT_LT(GetAsyncKeyState(vk), 0) << vk;
+    platform::set_key(vk, false);
+    EXPECT_GE(GetAsyncKeyState(vk), 0) << vk;
+  }
+  EXPECT_EQ(GetAsyncKeyState(-1), 0);
+  EXPECT_EQ(GetAsyncKeyState(100000), 0);
+}
