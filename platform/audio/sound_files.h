@@ -5,9 +5,6 @@
 
 namespace audio {
 
-// The UTF-8 form of a GBK byte string; the bytes unchanged when they are not valid GBK.
-std::string gbk_to_utf8(const std::string& gbk);
-
 enum class FileLookup { Found, Missing, NotAFile };
 
 // Looks the name up by its UTF-8 form, then by its bytes as given (a caller that already

@@ -1,0 +1,140 @@
+// mciSendStringA on SDL2_mixer. Each alias holds one loaded track (Mix_Music); SDL_mixer has a
+// single music channel, so playing one alias stops whichever other alias was playing.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "audio/audio_output.h"
+#include "audio/mci_command.h"
+#include "audio/sound_files.h"
+#include "winshim.h"
+
+namespace {
+
+std::mutex mciMutex;
+std::map<std::string, Mix_Music*> tracks;  // by folded alias
+// The track last put on the music channel; it keeps its position after a stop or at its end.
+Mix_Music* channelTrack = nullptr;
+// SDL_mixer's own pause flag survives a halt, so the pause is tracked here.
+bool channelPaused = false;
+
+bool is_sounding(Mix_Music* music) { return music == channelTrack && Mix_PlayingMusic(); }
+
+long to_milliseconds(double seconds) {
+  return seconds > 0 ? std::lround(seconds * 1000.0) : 0;
+}
+
+// Writes the reply within `size` bytes, always terminated when there is room for anything.
+DWORD write_reply(char* reply, UINT size, const std::string& text) {
+  if (!reply || size == 0) return 0;
+  size_t n = text.size() < size ? text.size() : size - 1;
+  std::memcpy(reply, text.data(), n);
+  reply[n] = '\0';
+  return text.size() < size ? 0 : MCIERR_PARAM_OVERFLOW;
+}
+
+void close_track(std::map<std::string, Mix_Music*>::iterator it) {
+  if (it->second == channelTrack) {
+    Mix_HaltMusic();
+    channelTrack = nullptr;
+    channelPaused = false;
+  }
+  Mix_FreeMusic(it->second);
+  tracks.erase(it);
+}
+
+DWORD open_track(const MciCommand& cmd) {
+  if (tracks.count(cmd.name)) return MCIERR_DUPLICATE_ALIAS;
+  std::string path;
+  if (audio::find_sound_file(cmd.file, &path) != audio::FileLookup::Found) {
+    return MCIERR_FILE_NOT_FOUND;
+  }
+  Mix_Music* music = Mix_LoadMUS(path.c_str());
+  if (!music) return MCIERR_INVALID_FILE;
+  tracks[cmd.name] = music;
+  return 0;
+}
+
+std::string status_reply(Mix_Music* music, MciItem item) {
+  switch (item) {
+    case MciItem::Mode:
+      if (!is_sounding(music)) return "stopped";
+      return channelPaused ? "paused" : "playing";
+    case MciItem::Position:
+      return std::to_string(music == channelTrack ? to_milliseconds(Mix_GetMusicPosition(music)) : 0);
+    case MciItem::Length:
+      return std::to_string(to_milliseconds(Mix_MusicDuration(music)));
+    case MciItem::Ready:
+    case MciItem::None:
+      break;
+  }
+  return "true";
+}
+
+DWORD run(const MciCommand& cmd, char* reply, UINT replySize) {
+  if (cmd.verb == MciVerb::Open) return open_track(cmd);
+  if (cmd.verb == MciVerb::Close && cmd.name == "all") {
+    while (!tracks.empty()) close_track(tracks.begin());
+    return 0;
+  }
+  auto it = tracks.find(cmd.name);
+  if (it == tracks.end()) return MCIERR_INVALID_DEVICE_NAME;
+  Mix_Music* music = it->second;
+
+  switch (cmd.verb) {
+    case MciVerb::Close:
+      close_track(it);
+      return 0;
+    case MciVerb::Play:
+      // A paused track goes on where it was; a playing one just keeps playing; anything
+      // else starts from the beginning.
+      if (is_sounding(music)) {
+        if (channelPaused) Mix_ResumeMusic();
+        channelPaused = false;
+        return 0;
+      }
+      if (Mix_PlayMusic(music, cmd.repeat ? -1 : 1) != 0) return MCIERR_INVALID_FILE;
+      channelTrack = music;
+      channelPaused = false;
+      return 0;
+    case MciVerb::Pause:
+      if (is_sounding(music) && !channelPaused) {
+        Mix_PauseMusic();
+        channelPaused = true;
+      }
+      return 0;
+    case MciVerb::Resume:
+      if (is_sounding(music) && channelPaused) {
+        Mix_ResumeMusic();
+        channelPaused = false;
+      }
+      return 0;
+    case MciVerb::Stop:
+      if (is_sounding(music)) Mix_HaltMusic();
+      if (music == channelTrack) channelPaused = false;
+      return 0;
+    case MciVerb::Status:
+      return write_reply(reply, replySize, status_reply(music, cmd.item));
+    case MciVerb::Open:
+      break;
+  }
+  return 0;
+}
+
+}  // namespace
+
+DWORD mciSendStringA(const char* command, char* reply, UINT replySize, HWND /*callback*/) {
+  // A failed command leaves an empty reply rather than whatever the buffer held.
+  if (reply && replySize > 0) reply[0] = '\0';
+  MciCommand cmd;
+  DWORD error = parse_mci_command(command, cmd);
+  if (error) return error;
+  if (!audio::open_output()) return MCIERR_HARDWARE;
+  std::lock_guard<std::mutex> lock(mciMutex);
+  return run(cmd, reply, replySize);
+}
