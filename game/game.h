@@ -107,7 +107,6 @@ class Game {
   void refreshTarget(bool enemiesChanged);
 
   void giveNewWord(Enemy& enemy);
-  void loseHitPoint();
 };
 
 bool operator==(const Game& a, const Game& b);

@@ -1,0 +1,441 @@
+// The battle's state changes: creation, the frame step and its helpers. Every random value is
+// one rand() call, taken in a fixed order, so that a seeded battle replays draw for draw.
+#include "game.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+
+#include "sprites.h"
+#include "word_bank.h"
+
+namespace {
+
+constexpr int kFieldWidth = 600;
+constexpr int kFieldHeight = 800;
+constexpr int kPairCount = 20;
+constexpr int kStarCount = 300;
+
+constexpr int kShipStep = 10;
+constexpr int kFireCooldown = 25;
+constexpr int kBulletStartAbove = 10;
+constexpr int kBulletSpeed = 20;
+constexpr int kBulletTopLimit = -20;
+constexpr int kEnemyBottomLimit = 850;
+constexpr int kSpawnPeriod = 60;
+constexpr int kRefreshPeriod = 10;
+
+constexpr COLORREF kHitBurstColor = 0xFFFFFF;
+constexpr COLORREF kKillBurstColor = 0x00C8FF;
+constexpr COLORREF kWrongHitBurstColor = 0x5050FF;
+constexpr COLORREF kRamBurstColor = 0x6464FF;
+
+// A key counts as held when the top bit of its state is set.
+bool keyHeld(int vk) { return GetAsyncKeyState(vk) < 0; }
+
+// One draw: a particle speed from -2.00 to +1.96 pixels a frame, in single precision.
+float randomVelocity() { return (rand() % 100 - 50) * 0.04f; }
+
+// The particle's lifetime in frames: 15 to 29.
+int randomLife() { return 15 + rand() % 15; }
+
+bool bulletHits(const Bullet& bullet, const Enemy& enemy) {
+  const IMAGE& sprite = enemySprite(enemy.type);
+  int halfW = halfWidth(sprite);
+  int halfH = halfHeight(sprite);
+  return enemy.x - halfW <= bullet.x && bullet.x <= enemy.x + halfW &&
+         enemy.y - halfH <= bullet.y && bullet.y <= enemy.y + halfH;
+}
+
+// The bullet carries the other side of the enemy's pair.
+bool isMatch(const Bullet& bullet, const Enemy& enemy) {
+  return bullet.wordIndex == enemy.wordIndex && bullet.isEnglish != enemy.isEnglish;
+}
+
+}  // namespace
+
+bool Player::collideWith(const Enemy& enemy) const {
+  const IMAGE& sprite = enemySprite(enemy.type);
+  int shipHalfW = halfWidth(plane);
+  int shipHalfH = halfHeight(plane);
+  int enemyHalfW = halfWidth(sprite);
+  int enemyHalfH = halfHeight(sprite);
+  return x + shipHalfW >= enemy.x - enemyHalfW && x - shipHalfW <= enemy.x + enemyHalfW &&
+         y + shipHalfH >= enemy.y - enemyHalfH && y - shipHalfH <= enemy.y + enemyHalfH;
+}
+
+// ---- creation --------------------------------------------------------------------------
+
+Game::Game()
+    : player{150, 400, 10, 0},
+      targetWord(-1),
+      targetIsEnglish(true),
+      score(0),
+      frameCount(0),
+      gameOver(0) {
+  // The word draws come before the star draws.
+  chooseWords();
+  createStars();
+}
+
+// Twenty distinct bank indices, drawn until there are twenty, then copied in ascending order.
+void Game::chooseWords() {
+  std::set<int> chosen;
+  while (static_cast<int>(chosen.size()) < kPairCount) {
+    chosen.insert(rand() % FULL_WORD_COUNT);
+  }
+  for (int index : chosen) {
+    words.emplace_back(fullEnglish[index], fullChinese[index]);
+  }
+}
+
+void Game::createStars() {
+  for (int i = 0; i < kStarCount; ++i) {
+    Star star;
+    star.x = rand() % kFieldWidth;
+    star.y = rand() % kFieldHeight;
+    star.brightness = rand() % 200 + 55;
+    stars.push_back(star);
+  }
+}
+
+// ---- the frame step --------------------------------------------------------------------
+
+void Game::update() {
+  if (gameOver != 0) return;
+
+  steer();
+  coolDown();
+  fire();
+  moveBullets();
+  bool enemiesChanged = moveEnemies();
+  ageLetterParticles();
+  ageShockwaves();
+  scrollStars();
+  if (resolveBulletHits()) enemiesChanged = true;
+  if (resolveRams()) enemiesChanged = true;
+  removeDestroyedEnemies();
+  spawnEnemy();
+  frameCount += 1;
+  refreshTarget(enemiesChanged);
+}
+
+// Arrow keys move the ship; it stays inside the field. The lower bound is applied first, so for
+// a sprite larger than the field the upper bound wins.
+void Game::steer() {
+  if (keyHeld(VK_UP)) player.y -= kShipStep;
+  if (keyHeld(VK_DOWN)) player.y += kShipStep;
+  if (keyHeld(VK_LEFT)) player.x -= kShipStep;
+  if (keyHeld(VK_RIGHT)) player.x += kShipStep;
+
+  int halfW = halfWidth(plane);
+  int halfH = halfHeight(plane);
+  if (player.x < halfW) player.x = halfW;
+  if (player.x > kFieldWidth - halfW) player.x = kFieldWidth - halfW;
+  if (player.y < halfH) player.y = halfH;
+  if (player.y > kFieldHeight - halfH) player.y = kFieldHeight - halfH;
+}
+
+void Game::coolDown() {
+  if (player.fireCooldown > 0) player.fireCooldown -= 1;
+}
+
+// Space fires the current target when the gun is ready; every shot draws a new target.
+void Game::fire() {
+  bool spaceHeld = keyHeld(VK_SPACE);
+  if (!spaceHeld || player.fireCooldown > 0 || targetWord == -1) return;
+
+  Bullet bullet;
+  bullet.x = player.x;
+  bullet.y = player.y - kBulletStartAbove;
+  bullet.wordIndex = targetWord;
+  bullet.isEnglish = targetIsEnglish;
+  bullet.alive = true;
+  bullets.push_back(bullet);
+  player.fireCooldown = kFireCooldown;
+  retargetAfterShot();
+}
+
+void Game::retargetAfterShot() {
+  if (enemies.empty()) {
+    targetWord = -1;
+    return;
+  }
+  std::vector<size_t> living;
+  for (size_t i = 0; i < enemies.size(); ++i) {
+    if (enemies[i].alive) living.push_back(i);
+  }
+  if (living.empty()) return;
+  int r = rand();
+  const Enemy& chosen = enemies[living[static_cast<size_t>(r) % living.size()]];
+  targetWord = chosen.wordIndex;
+  targetIsEnglish = !chosen.isEnglish;
+}
+
+// Bullets climb; each one still on the field leaves a one-letter spark where it now is.
+void Game::moveBullets() {
+  for (Bullet& bullet : bullets) {
+    bullet.y -= kBulletSpeed;
+    if (bullet.y < kBulletTopLimit) {
+      bullet.alive = false;
+      continue;
+    }
+    LetterParticle spark;
+    spark.letter = static_cast<char>(65 + rand() % 26);
+    spark.life = randomLife();
+    int red = 180 + rand() % 75;
+    int green = 180 + rand() % 75;
+    spark.x = static_cast<float>(bullet.x);
+    spark.y = static_cast<float>(bullet.y);
+    spark.vx = randomVelocity();
+    spark.vy = randomVelocity();
+    spark.color = 0xFF0000 + green * 256 + red;
+    letterParticles.push_back(spark);
+  }
+  bullets.erase(std::remove_if(bullets.begin(), bullets.end(),
+                               [](const Bullet& bullet) { return !bullet.alive; }),
+                bullets.end());
+}
+
+// Enemies fall; those past the bottom leave. Returns whether any enemy left.
+bool Game::moveEnemies() {
+  for (Enemy& enemy : enemies) {
+    enemy.y += enemy.type == 1 ? 3 : 1;
+    if (enemy.y > kEnemyBottomLimit) enemy.alive = false;
+  }
+  bool anyLeft = std::any_of(enemies.begin(), enemies.end(),
+                             [](const Enemy& enemy) { return !enemy.alive; });
+  removeDestroyedEnemies();
+  return anyLeft;
+}
+
+void Game::ageLetterParticles() {
+  for (LetterParticle& particle : letterParticles) {
+    particle.life -= 1;
+    particle.x += particle.vx;
+    particle.y += particle.vy;
+  }
+  letterParticles.erase(
+      std::remove_if(letterParticles.begin(), letterParticles.end(),
+                     [](const LetterParticle& particle) { return particle.life <= 0; }),
+      letterParticles.end());
+}
+
+void Game::ageShockwaves() {
+  for (Shockwave& ring : shockwaves) {
+    ring.alpha -= 5;
+    ring.radius += 8;
+    if (ring.alpha < 0) ring.alpha = 0;
+  }
+  shockwaves.erase(std::remove_if(shockwaves.begin(), shockwaves.end(),
+                                  [](const Shockwave& ring) {
+                                    return ring.alpha <= 0 || ring.radius > ring.maxRadius;
+                                  }),
+                   shockwaves.end());
+}
+
+// Stars fall one pixel; one that would pass the bottom comes back at the top with a new x and
+// brightness.
+void Game::scrollStars() {
+  for (Star& star : stars) {
+    if (star.y + 1 > kFieldHeight) {
+      star.y = 0;
+      star.x = rand() % kFieldWidth;
+      star.brightness = 55 + rand() % 200;
+    } else {
+      star.y += 1;
+    }
+  }
+}
+
+// Each bullet, in order, hits the first living enemy whose box holds its point and is removed
+// at once. Returns whether an enemy was destroyed.
+bool Game::resolveBulletHits() {
+  bool enemiesChanged = false;
+  size_t i = 0;
+  while (i < bullets.size()) {
+    Bullet bullet = bullets[i];
+    auto hit = std::find_if(enemies.begin(), enemies.end(), [&](const Enemy& enemy) {
+      return enemy.alive && bulletHits(bullet, enemy);
+    });
+    if (hit == enemies.end()) {
+      ++i;
+      continue;
+    }
+    if (isMatch(bullet, *hit)) {
+      resolveMatchingHit(bullet, *hit, enemiesChanged);
+    } else {
+      resolveWrongHit(bullet, *hit);
+    }
+    // The next bullet moves into place i.
+    bullets.erase(bullets.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  return enemiesChanged;
+}
+
+void Game::resolveMatchingHit(const Bullet& bullet, Enemy& enemy, bool& enemiesChanged) {
+  enemy.hp -= 1;
+  spawnLetterBurst(bullet.x, bullet.y, 20, kHitBurstColor);
+  spawnShockwave(bullet.x, bullet.y, 150);
+  if (enemy.hp <= 0) {
+    int burstSize = 40 + rand() % 30;
+    spawnLetterBurst(enemy.x, enemy.y, burstSize, kKillBurstColor);
+    spawnShockwave(enemy.x, enemy.y, 200);
+    spawnShockwave(enemy.x, enemy.y, 300);
+    score += 10;
+    enemiesChanged = true;
+    enemy.alive = false;
+  } else {
+    giveNewWord(enemy);
+  }
+}
+
+void Game::resolveWrongHit(const Bullet& bullet, Enemy& enemy) {
+  player.hp -= 1;
+  spawnLetterBurst(bullet.x, bullet.y, 20, kWrongHitBurstColor);
+  giveNewWord(enemy);
+  if (player.hp <= 0) gameOver = 1;
+}
+
+// Every enemy touching the ship, also one destroyed by a bullet this frame, rams it.
+// Returns whether any did.
+bool Game::resolveRams() {
+  bool anyRam = false;
+  for (Enemy& enemy : enemies) {
+    if (!player.collideWith(enemy)) continue;
+    player.hp -= 1;
+    spawnLetterBurst(enemy.x, enemy.y, 30, kRamBurstColor);
+    spawnShockwave(enemy.x, enemy.y, 180);
+    enemy.alive = false;
+    anyRam = true;
+    if (player.hp <= 0) gameOver = 1;
+  }
+  return anyRam;
+}
+
+void Game::removeDestroyedEnemies() {
+  enemies.erase(std::remove_if(enemies.begin(), enemies.end(),
+                               [](const Enemy& enemy) { return !enemy.alive; }),
+                enemies.end());
+}
+
+// One enemy every 60 frames, from the frame count before this frame's increase.
+void Game::spawnEnemy() {
+  if (frameCount % kSpawnPeriod != 0) return;
+  Enemy enemy;
+  bool fast = rand() % 100 > 39;
+  enemy.type = fast ? 1 : 0;
+  enemy.hp = fast ? 1 : 2;
+  enemy.x = 50 + rand() % 500;
+  enemy.y = -50;
+  enemy.wordIndex = rand() % static_cast<int>(words.size());
+  enemy.isEnglish = rand() % 2 == 0;
+  enemy.alive = true;
+  enemies.push_back(enemy);
+}
+
+// Every tenth frame, or when an enemy went away, keep the target while some living enemy shows
+// the other side of its pair; otherwise draw a new one among all enemies.
+void Game::refreshTarget(bool enemiesChanged) {
+  if (!enemiesChanged && frameCount % kRefreshPeriod != 0) return;
+  if (enemies.empty()) {
+    targetWord = -1;
+    return;
+  }
+  if (targetWord != -1) {
+    bool held = std::any_of(enemies.begin(), enemies.end(), [&](const Enemy& enemy) {
+      return enemy.alive && enemy.wordIndex == targetWord && enemy.isEnglish != targetIsEnglish;
+    });
+    if (held) return;
+  }
+  int r = rand();
+  const Enemy& chosen = enemies[static_cast<size_t>(r) % enemies.size()];
+  targetWord = chosen.wordIndex;
+  targetIsEnglish = !chosen.isEnglish;
+}
+
+// ---- helpers shared by the steps -------------------------------------------------------
+
+// Two draws: the pair, then the side (even shows English).
+void Game::giveNewWord(Enemy& enemy) {
+  enemy.wordIndex = rand() % static_cast<int>(words.size());
+  enemy.isEnglish = rand() % 2 == 0;
+}
+
+void Game::spawnLetterBurst(int x, int y, int count, COLORREF color) {
+  for (int i = 0; i < count; ++i) {
+    LetterParticle particle;
+    particle.x = static_cast<float>(x);
+    particle.y = static_cast<float>(y);
+    // Letters and digits half and half.
+    if (rand() % 2 != 0) {
+      particle.letter = static_cast<char>(65 + rand() % 26);
+    } else {
+      particle.letter = static_cast<char>(48 + rand() % 10);
+    }
+    particle.life = randomLife();
+    particle.vx = randomVelocity();
+    particle.vy = randomVelocity();
+    particle.color = color;
+    letterParticles.push_back(particle);
+  }
+}
+
+void Game::spawnShockwave(int x, int y, int maxRadius) {
+  Shockwave ring;
+  ring.x = x;
+  ring.y = y;
+  ring.radius = 10;
+  ring.maxRadius = maxRadius;
+  ring.alpha = 200;
+  shockwaves.push_back(ring);
+}
+
+// ---- comparison ------------------------------------------------------------------------
+
+namespace {
+
+bool samePlayer(const Player& a, const Player& b) {
+  return a.x == b.x && a.y == b.y && a.hp == b.hp && a.fireCooldown == b.fireCooldown;
+}
+
+bool sameBullet(const Bullet& a, const Bullet& b) {
+  return a.x == b.x && a.y == b.y && a.wordIndex == b.wordIndex && a.isEnglish == b.isEnglish &&
+         a.alive == b.alive;
+}
+
+bool sameEnemy(const Enemy& a, const Enemy& b) {
+  return a.x == b.x && a.y == b.y && a.type == b.type && a.hp == b.hp && a.alive == b.alive &&
+         a.wordIndex == b.wordIndex && a.isEnglish == b.isEnglish;
+}
+
+bool sameParticle(const LetterParticle& a, const LetterParticle& b) {
+  return a.x == b.x && a.y == b.y && a.vx == b.vx && a.vy == b.vy && a.life == b.life &&
+         a.letter == b.letter && a.color == b.color;
+}
+
+bool sameShockwave(const Shockwave& a, const Shockwave& b) {
+  return a.x == b.x && a.y == b.y && a.radius == b.radius && a.maxRadius == b.maxRadius &&
+         a.alpha == b.alpha;
+}
+
+bool sameStar(const Star& a, const Star& b) {
+  return a.x == b.x && a.y == b.y && a.brightness == b.brightness;
+}
+
+template <typename T, typename Same>
+bool sameList(const std::vector<T>& a, const std::vector<T>& b, Same same) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), same);
+}
+
+}  // namespace
+
+bool operator==(const Game& a, const Game& b) {
+  return a.words == b.words && samePlayer(a.player, b.player) && a.targetWord == b.targetWord &&
+         a.targetIsEnglish == b.targetIsEnglish && sameList(a.bullets, b.bullets, sameBullet) &&
+         sameList(a.enemies, b.enemies, sameEnemy) &&
+         sameList(a.letterParticles, b.letterParticles, sameParticle) &&
+         sameList(a.shockwaves, b.shockwaves, sameShockwave) &&
+         sameList(a.stars, b.stars, sameStar) && a.score == b.score &&
+         a.frameCount == b.frameCount && a.gameOver == b.gameOver;
+}

@@ -1,0 +1,24 @@
+// glossavo-trace --seed S --frames N [--keys FILE] [--sprites DIR] [--size NAME=WxH]...
+// Replays a seeded battle with scripted keys and prints its state after every frame as JSON.
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "trace.h"
+
+#ifndef GLOSSAVO_ASSETS
+#define GLOSSAVO_ASSETS "assets"
+#endif
+
+int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
+  trace::Options options;
+  std::string error;
+  if (!trace::parseArguments(argc, argv, GLOSSAVO_ASSETS, options, error)) {
+    std::fprintf(stderr, "glossavo-trace: %s; %s\n", error.c_str(), trace::kUsage);
+    return 2;
+  }
+  int status = trace::runTrace(options, std::cout, error);
+  if (status != 0) std::fprintf(stderr, "glossavo-trace: %s; %s\n", error.c_str(), trace::kUsage);
+  return status;
+}

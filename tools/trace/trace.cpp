@@ -1,0 +1,420 @@
+#include "trace.h"
+
+#include <iconv.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+#include "game.h"
+#include "graphics.h"
+#include "platform.h"
+#include "sprites.h"
+
+namespace trace {
+
+const char* const kUsage =
+    "usage: glossavo-trace --seed S --frames N [--keys FILE] [--sprites DIR] [--size NAME=WxH]...";
+
+const int kScriptKeys[5] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_SPACE};
+
+namespace {
+
+constexpr int kLargestSpriteSide = 8192;
+
+// A whole decimal number of digits only, at most `max`.
+bool parseNumber(const std::string& text, long long max, long long& value) {
+  if (text.empty() || text.size() > 18) return false;
+  value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return value <= max;
+}
+
+IMAGE* spriteNamed(const std::string& name) {
+  if (name == "plane") return &plane;
+  if (name == "zdan") return &zdan;
+  if (name == "guai1") return &guai1;
+  if (name == "guai2") return &guai2;
+  return nullptr;
+}
+
+// "NAME=WxH" with a known sprite name.
+bool parseSpriteSize(const std::string& text, SpriteSize& size) {
+  size_t equals = text.find('=');
+  if (equals == std::string::npos) return false;
+  size.name = text.substr(0, equals);
+  if (spriteNamed(size.name) == nullptr) return false;
+  std::string dimensions = text.substr(equals + 1);
+  size_t cross = dimensions.find('x');
+  if (cross == std::string::npos) return false;
+  long long width = 0;
+  long long height = 0;
+  if (!parseNumber(dimensions.substr(0, cross), kLargestSpriteSide, width) ||
+      !parseNumber(dimensions.substr(cross + 1), kLargestSpriteSide, height)) {
+    return false;
+  }
+  size.width = static_cast<int>(width);
+  size.height = static_cast<int>(height);
+  return true;
+}
+
+int keyNamed(const std::string& name) {
+  if (name == "UP") return VK_UP;
+  if (name == "DOWN") return VK_DOWN;
+  if (name == "LEFT") return VK_LEFT;
+  if (name == "RIGHT") return VK_RIGHT;
+  if (name == "SPACE") return VK_SPACE;
+  return 0;
+}
+
+// "A" or "A-B", frames counted from 1, A <= B.
+bool parseFrameRange(const std::string& text, int& first, int& last) {
+  size_t dash = text.find('-');
+  long long a = 0;
+  long long b = 0;
+  if (dash == std::string::npos) {
+    if (!parseNumber(text, INT_MAX, a)) return false;
+    b = a;
+  } else if (!parseNumber(text.substr(0, dash), INT_MAX, a) ||
+             !parseNumber(text.substr(dash + 1), INT_MAX, b)) {
+    return false;
+  }
+  if (a < 1 || b < a) return false;
+  first = static_cast<int>(a);
+  last = static_cast<int>(b);
+  return true;
+}
+
+bool readFile(const std::string& path, std::string& text) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  std::ostringstream contents;
+  contents << file.rdbuf();
+  text = contents.str();
+  return !file.bad();
+}
+
+// Loads the four sprites from the folder as the game does, from inside it, so that the GBK
+// file name of the bullet sprite is opened as the game opens it.
+bool loadSpritesFrom(const std::string& folder) {
+  char* previous = getcwd(nullptr, 0);
+  if (previous == nullptr) return false;
+  bool entered = chdir(folder.c_str()) == 0;
+  if (entered) {
+    loadSprites();
+    if (chdir(previous) != 0) entered = false;
+  }
+  free(previous);
+  return entered;
+}
+
+void appendInt(std::string& out, long long value) { out += std::to_string(value); }
+
+// Nine significant digits give back the same single-precision value when read.
+void appendFloat(std::string& out, float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+  out += text;
+}
+
+void appendBool(std::string& out, bool value) { out += value ? "true" : "false"; }
+
+// "[a,b,...]" of the elements of a list, each written by `write`.
+template <typename T, typename Write>
+void appendList(std::string& out, const char* key, const std::vector<T>& list, Write write) {
+  out += ",\"";
+  out += key;
+  out += "\":[";
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (i > 0) out += ',';
+    out += '[';
+    write(list[i]);
+    out += ']';
+  }
+  out += ']';
+}
+
+}  // namespace
+
+bool parseArguments(int argc, const char* const* argv, const std::string& defaultSpritesDir,
+                    Options& options, std::string& error) {
+  options = Options();
+  options.spritesDir = defaultSpritesDir;
+  bool haveSeed = false;
+  bool haveFrames = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string option = argv[i];
+    if (option != "--seed" && option != "--frames" && option != "--keys" &&
+        option != "--sprites" && option != "--size") {
+      error = "unknown argument '" + option + "'";
+      return false;
+    }
+    if (i + 1 >= argc) {
+      error = option + " needs a value";
+      return false;
+    }
+    std::string value = argv[++i];
+    long long number = 0;
+    if (option == "--seed") {
+      if (!parseNumber(value, UINT_MAX, number)) {
+        error = "--seed needs a whole number from 0 to " + std::to_string(UINT_MAX);
+        return false;
+      }
+      options.seed = static_cast<unsigned>(number);
+      haveSeed = true;
+    } else if (option == "--frames") {
+      if (!parseNumber(value, INT_MAX, number)) {
+        error = "--frames needs a whole number from 0 to " + std::to_string(INT_MAX);
+        return false;
+      }
+      options.frames = static_cast<int>(number);
+      haveFrames = true;
+    } else if (option == "--keys") {
+      options.keysFile = value;
+    } else if (option == "--sprites") {
+      options.spritesDir = value;
+    } else {
+      SpriteSize size;
+      if (!parseSpriteSize(value, size)) {
+        error = "--size needs NAME=WxH with NAME plane, zdan, guai1 or guai2 and sides from 0 to " +
+                std::to_string(kLargestSpriteSide) + ", not '" + value + "'";
+        return false;
+      }
+      options.sizes.push_back(size);
+    }
+  }
+  if (!haveSeed || !haveFrames) {
+    error = haveSeed ? "--frames is required" : "--seed is required";
+    return false;
+  }
+  return true;
+}
+
+bool parseKeyScript(const std::string& text, std::vector<KeySpan>& spans, std::string& error) {
+  spans.clear();
+  std::istringstream lines(text);
+  std::string line;
+  int lineNumber = 0;
+  while (std::getline(lines, line)) {
+    ++lineNumber;
+    size_t comment = line.find('#');
+    if (comment != std::string::npos) line.erase(comment);
+    std::istringstream words(line);
+    std::string range;
+    if (!(words >> range)) continue;  // blank or comment only
+
+    KeySpan span;
+    std::string where = "key script line " + std::to_string(lineNumber) + ": ";
+    if (!parseFrameRange(range, span.first, span.last)) {
+      error = where + "'" + range + "' is not a frame A or a span A-B with 1 <= A <= B";
+      return false;
+    }
+    std::string name;
+    while (words >> name) {
+      int vk = keyNamed(name);
+      if (vk == 0) {
+        error = where + "unknown key '" + name + "' (UP, DOWN, LEFT, RIGHT or SPACE)";
+        return false;
+      }
+      span.keys.push_back(vk);
+    }
+    if (span.keys.empty()) {
+      error = where + "no key named";
+      return false;
+    }
+    spans.push_back(span);
+  }
+  return true;
+}
+
+bool keyHeldInFrame(const std::vector<KeySpan>& spans, int frame, int vk) {
+  for (const KeySpan& span : spans) {
+    if (frame < span.first || frame > span.last) continue;
+    for (int key : span.keys) {
+      if (key == vk) return true;
+    }
+  }
+  return false;
+}
+
+std::string gbkToUtf8(const std::string& gbk) {
+  iconv_t converter = iconv_open("UTF-8", "GBK");
+  if (converter == reinterpret_cast<iconv_t>(-1)) return gbk;
+  std::string utf8;
+  char* in = const_cast<char*>(gbk.data());
+  size_t inLeft = gbk.size();
+  char buffer[256];
+  while (inLeft > 0) {
+    char* out = buffer;
+    size_t outLeft = sizeof buffer;
+    size_t result = iconv(converter, &in, &inLeft, &out, &outLeft);
+    utf8.append(buffer, static_cast<size_t>(out - buffer));
+    if (result == static_cast<size_t>(-1) && errno != E2BIG) {
+      // Not GBK here (or cut short at the end): mark it and go on after the byte.
+      utf8 += "\xEF\xBF\xBD";
+      ++in;
+      --inLeft;
+    }
+  }
+  iconv_close(converter);
+  return utf8;
+}
+
+std::string jsonString(const std::string& utf8) {
+  std::string out = "\"";
+  for (unsigned char c : utf8) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20 || c == 0x7F) {
+          char escaped[8];
+          std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+          out += escaped;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  out += '"';
+  return out;
+}
+
+std::string frameJson(const Game& game, int frame) {
+  std::string out = "{\"frame\":";
+  appendInt(out, frame);
+  if (frame == 0) {
+    out += ",\"words\":[";
+    for (size_t i = 0; i < game.words.size(); ++i) {
+      if (i > 0) out += ',';
+      out += '[' + jsonString(gbkToUtf8(game.words[i].first)) + ',' +
+             jsonString(gbkToUtf8(game.words[i].second)) + ']';
+    }
+    out += ']';
+  }
+  out += ",\"player\":{\"x\":";
+  appendInt(out, game.player.x);
+  out += ",\"y\":";
+  appendInt(out, game.player.y);
+  out += ",\"hp\":";
+  appendInt(out, game.player.hp);
+  out += ",\"fireCooldown\":";
+  appendInt(out, game.player.fireCooldown);
+  out += "},\"targetWord\":";
+  appendInt(out, game.targetWord);
+  out += ",\"targetIsEnglish\":";
+  appendBool(out, game.targetIsEnglish);
+  out += ",\"score\":";
+  appendInt(out, game.score);
+  out += ",\"frameCount\":";
+  appendInt(out, game.frameCount);
+  out += ",\"gameOver\":";
+  appendInt(out, game.gameOver);
+
+  appendList(out, "bullets", game.bullets, [&](const Bullet& bullet) {
+    appendInt(out, bullet.x);
+    out += ',';
+    appendInt(out, bullet.y);
+    out += ',';
+    appendInt(out, bullet.wordIndex);
+    out += ',';
+    appendBool(out, bullet.isEnglish);
+  });
+  appendList(out, "enemies", game.enemies, [&](const Enemy& enemy) {
+    appendInt(out, enemy.x);
+    out += ',';
+    appendInt(out, enemy.y);
+    out += ',';
+    appendInt(out, enemy.type);
+    out += ',';
+    appendInt(out, enemy.hp);
+    out += ',';
+    appendInt(out, enemy.wordIndex);
+    out += ',';
+    appendBool(out, enemy.isEnglish);
+  });
+  appendList(out, "letterParticles", game.letterParticles, [&](const LetterParticle& particle) {
+    appendFloat(out, particle.x);
+    out += ',';
+    appendFloat(out, particle.y);
+    out += ',';
+    appendFloat(out, particle.vx);
+    out += ',';
+    appendFloat(out, particle.vy);
+    out += ',';
+    appendInt(out, particle.life);
+    out += ',';
+    out += jsonString(std::string(1, particle.letter));
+    out += ',';
+    appendInt(out, particle.color);
+  });
+  appendList(out, "shockwaves", game.shockwaves, [&](const Shockwave& ring) {
+    appendInt(out, ring.x);
+    out += ',';
+    appendInt(out, ring.y);
+    out += ',';
+    appendInt(out, ring.radius);
+    out += ',';
+    appendInt(out, ring.maxRadius);
+    out += ',';
+    appendInt(out, ring.alpha);
+  });
+  appendList(out, "stars", game.stars, [&](const Star& star) {
+    appendInt(out, star.x);
+    out += ',';
+    appendInt(out, star.y);
+    out += ',';
+    appendInt(out, star.brightness);
+  });
+  out += '}';
+  return out;
+}
+
+int runTrace(const Options& options, std::ostream& out, std::string& error) {
+  std::vector<KeySpan> spans;
+  if (!options.keysFile.empty()) {
+    std::string script;
+    if (!readFile(options.keysFile, script)) {
+      error = "cannot read the key script '" + options.keysFile + "'";
+      return 2;
+    }
+    if (!parseKeyScript(script, spans, error)) return 2;
+  }
+
+  platform::use_backend("headless");
+  initgraph(600, 800);
+  if (!loadSpritesFrom(options.spritesDir)) {
+    error = "cannot open the sprite folder '" + options.spritesDir + "'";
+    return 2;
+  }
+  for (const SpriteSize& size : options.sizes) {
+    *spriteNamed(size.name) = IMAGE(size.width, size.height);
+  }
+  platform::release_all_keys();
+
+  srand(options.seed);
+  Game game;
+  out << frameJson(game, 0) << '\n';
+  for (int frame = 1; frame <= options.frames; ++frame) {
+    for (int vk : kScriptKeys) platform::set_key(vk, keyHeldInFrame(spans, frame, vk));
+    game.update();
+    game.draw();
+    out << frameJson(game, frame) << '\n';
+  }
+  platform::release_all_keys();
+  out.flush();
+  return 0;
+}
+
+}  // namespace trace

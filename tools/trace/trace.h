@@ -1,0 +1,67 @@
+#pragma once
+// glossavo-trace: runs a seeded battle on the headless backend with scripted keys and prints
+// the whole battle state after every frame, one JSON object a line. These are its parts:
+// arguments, the key script, the JSON of a frame, and the run itself.
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+class Game;
+
+namespace trace {
+
+extern const char* const kUsage;
+
+// A sprite replaced by an empty image of the given size ("--size plane=64x48").
+struct SpriteSize {
+  std::string name;  // plane, zdan, guai1 or guai2
+  int width;
+  int height;
+};
+
+struct Options {
+  unsigned seed = 0;
+  int frames = 0;
+  std::string keysFile;    // empty: no key is held
+  std::string spritesDir;  // the folder the four sprite files are read from
+  std::vector<SpriteSize> sizes;  // in command-line order; a later one wins
+};
+
+// Reads the command line (argv[0] is the program). On a bad argument returns false and says
+// why in `error`. `defaultSpritesDir` is the folder used without --sprites.
+bool parseArguments(int argc, const char* const* argv, const std::string& defaultSpritesDir,
+                    Options& options, std::string& error);
+
+// Keys held over frames first..last (inclusive, counted from 1).
+struct KeySpan {
+  int first;
+  int last;
+  std::vector<int> keys;  // virtual-key codes
+};
+
+// One span a line: "A-B KEY..." or "A KEY...", keys UP, DOWN, LEFT, RIGHT, SPACE; '#' starts a
+// comment; blank lines are allowed. On a malformed line returns false and says which in `error`.
+bool parseKeyScript(const std::string& text, std::vector<KeySpan>& spans, std::string& error);
+
+// Is the key held in the frame? Overlapping spans add up.
+bool keyHeldInFrame(const std::vector<KeySpan>& spans, int frame, int vk);
+
+// The virtual-key codes a script can name, in the order UP, DOWN, LEFT, RIGHT, SPACE.
+extern const int kScriptKeys[5];
+
+// GBK bytes to UTF-8; a byte sequence that is not GBK becomes U+FFFD.
+std::string gbkToUtf8(const std::string& gbk);
+
+// A JSON string literal, quotes included, of UTF-8 text.
+std::string jsonString(const std::string& utf8);
+
+// One line of output (without the newline): the state after `frame` frames. Frame 0 also
+// lists the battle's word pairs.
+std::string frameJson(const Game& game, int frame);
+
+// The whole run: headless window, sprites, srand(seed), the Game, frame 0, then every frame's
+// keys, update, draw and line. Returns the exit status: 0, or 2 with `error` set when the key
+// script or the sprite folder cannot be used.
+int runTrace(const Options& options, std::ostream& out, std::string& error);
+
+}  // namespace trace
