@@ -5,6 +5,7 @@
 
 #include "canvas.h"
 #include "device.h"
+#include "pixels.h"
 #include "platform.h"
 
 using core::attributes;
@@ -30,12 +31,6 @@ void fill_then_outline(cairo_t* cr) {
   core::canvas_changed();
 }
 
-void fill_only(cairo_t* cr) {
-  core::set_source(cr, attributes().fillColor);
-  cairo_fill(cr);
-  core::canvas_changed();
-}
-
 void outline_only(cairo_t* cr) {
   stroke_with_line_style(cr);
   core::canvas_changed();
@@ -45,14 +40,6 @@ void circle_path(cairo_t* cr, int x, int y, int radius) {
   cairo_new_path(cr);
   cairo_arc(cr, x + 0.5, y + 0.5, radius, 0, 6.283185307179586);
   cairo_close_path(cr);
-}
-
-// A rectangle whose corner pixels are both inside: filled shapes cover right and bottom too.
-void filled_rect_path(cairo_t* cr, int left, int top, int right, int bottom) {
-  if (right < left) std::swap(left, right);
-  if (bottom < top) std::swap(top, bottom);
-  cairo_new_path(cr);
-  cairo_rectangle(cr, left, top, right - left + 1, bottom - top + 1);
 }
 
 void ellipse_path(cairo_t* cr, int left, int top, int right, int bottom) {
@@ -69,10 +56,8 @@ void ellipse_path(cairo_t* cr, int left, int top, int right, int bottom) {
 }  // namespace
 
 void putpixel(int x, int y, COLORREF color) {
-  cairo_t* cr = canvas_cr();
-  core::set_source(cr, color);
-  cairo_rectangle(cr, x, y, 1, 1);
-  cairo_fill(cr);
+  canvas_cr();
+  core::fill_pixels(core::canvas().dc->surface, x, y, x, y, color);
   core::canvas_changed();
 }
 
@@ -80,6 +65,16 @@ COLORREF getpixel(int x, int y) { return platform::pixel(x, y); }
 
 void line(int x1, int y1, int x2, int y2) {
   cairo_t* cr = canvas_cr();
+  int thickness = attributes().lineThickness;
+  if ((y1 == y2 || x1 == x2) && (thickness == 1 || thickness == 3)) {
+    // Axis-aligned and 1 or 3 pixels thick: the pixels the stroke would cover, filled directly.
+    // A 3-pixel pen's round ends reach one pixel past each end point.
+    int grow = thickness / 2;
+    core::fill_pixels(core::canvas().dc->surface, std::min(x1, x2) - grow, std::min(y1, y2) - grow,
+                      std::max(x1, x2) + grow, std::max(y1, y2) + grow, attributes().lineColor);
+    core::canvas_changed();
+    return;
+  }
   cairo_new_path(cr);
   cairo_move_to(cr, x1 + 0.5, y1 + 0.5);
   cairo_line_to(cr, x2 + 0.5, y2 + 0.5);
@@ -93,15 +88,14 @@ void circle(int x, int y, int radius) {
 }
 
 void solidcircle(int x, int y, int radius) {
-  cairo_t* cr = canvas_cr();
-  circle_path(cr, x, y, radius);
-  fill_only(cr);
+  canvas_cr();
+  core::fill_disc(core::canvas().dc->surface, x, y, radius, attributes().fillColor);
+  core::canvas_changed();
 }
 
 void fillcircle(int x, int y, int radius) {
-  cairo_t* cr = canvas_cr();
-  circle_path(cr, x, y, radius);
-  fill_then_outline(cr);
+  solidcircle(x, y, radius);
+  circle(x, y, radius);
 }
 
 void rectangle(int left, int top, int right, int bottom) {
@@ -112,16 +106,14 @@ void rectangle(int left, int top, int right, int bottom) {
 }
 
 void solidrectangle(int left, int top, int right, int bottom) {
-  cairo_t* cr = canvas_cr();
-  filled_rect_path(cr, left, top, right, bottom);
-  fill_only(cr);
+  canvas_cr();
+  core::fill_pixels(core::canvas().dc->surface, std::min(left, right), std::min(top, bottom), std::max(left, right),
+                    std::max(top, bottom), attributes().fillColor);
+  core::canvas_changed();
 }
 
 void fillrectangle(int left, int top, int right, int bottom) {
-  cairo_t* cr = canvas_cr();
-  filled_rect_path(cr, left, top, right, bottom);
-  core::set_source(cr, attributes().fillColor);
-  cairo_fill(cr);
+  solidrectangle(left, top, right, bottom);
   rectangle(left, top, right, bottom);
 }
 

@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "headless.h"
 
 namespace {
@@ -23,6 +25,20 @@ TEST(Shapes, LineIsAsThickAsTheLineStyle) {
     EXPECT_EQ(rowsOfColour(kLine, 50), c.rows) << "thickness " << c.thickness;
     EXPECT_EQ(platform::pixel(50, 50), kLine);
   }
+  // A 3-pixel pen's round ends reach one pixel past each end; a 1-pixel line ends on them.
+  prepare();
+  setlinestyle(PS_SOLID, 3);
+  line(10, 50, 20, 50);
+  EXPECT_EQ(countColour(kLine, 0, 0, 100, 100), 13 * 3);
+  EXPECT_EQ(platform::pixel(9, 49), kLine);
+  EXPECT_EQ(platform::pixel(21, 51), kLine);
+  prepare();
+  line(10, 50, 20, 50);
+  EXPECT_EQ(countColour(kLine, 0, 0, 100, 100), 11);
+  prepare();
+  setlinestyle(PS_SOLID, 3);
+  line(50, 10, 50, 20);  // vertical too
+  EXPECT_EQ(countColour(kLine, 0, 0, 100, 100), 13 * 3);
 }
 
 TEST(Shapes, SolidRectangleCoversItsCornersWithoutOutline) {
@@ -63,8 +79,18 @@ TEST(Shapes, FilledFormsUseBothColours) {
 TEST(Shapes, CirclesFillOrOutline) {
   prepare();
   solidcircle(50, 50, 1);
-  EXPECT_EQ(platform::pixel(50, 50), kFill);
-  EXPECT_EQ(platform::pixel(53, 50), BLACK);
+  EXPECT_EQ(countColour(kFill, 0, 0, 100, 100), 5) << "a plus sign: the centre and its four neighbours";
+  for (auto [x, y] : {std::pair{50, 50}, {49, 50}, {51, 50}, {50, 49}, {50, 51}}) EXPECT_EQ(platform::pixel(x, y), kFill);
+
+  prepare();
+  solidcircle(50, 50, 10);  // symmetric about its centre pixel
+  for (int d = 0; d <= 11; ++d) {
+    bool inside = d <= 10;
+    EXPECT_EQ(platform::pixel(50 + d, 50) == kFill, inside) << d;
+    EXPECT_EQ(platform::pixel(50 - d, 50) == kFill, inside) << d;
+    EXPECT_EQ(platform::pixel(50, 50 + d) == kFill, inside) << d;
+    EXPECT_EQ(platform::pixel(50, 50 - d) == kFill, inside) << d;
+  }
 
   prepare();
   setlinestyle(PS_SOLID, 3);

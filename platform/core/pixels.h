@@ -1,0 +1,15 @@
+#pragma once
+// Internal to the platform layer: direct pixel writes for the shapes that are only spans of one
+// colour (axis-aligned lines, rectangles, small discs). They skip cairo's path machinery,
+// which costs far more than the few pixels these shapes touch.
+#include <cairo.h>
+
+#include "winshim.h"
+
+namespace core {
+// Fills the pixels x0..x1, y0..y1 (inclusive, clipped to the surface) with an opaque colour.
+void fill_pixels(cairo_surface_t* surface, int x0, int y0, int x1, int y1, COLORREF color);
+// Fills the disc of pixels (i, j) with (i - x)^2 + (j - y)^2 <= r^2 + r/2: round and symmetric
+// about the centre pixel at every radius (a plus sign at radius 1).
+void fill_disc(cairo_surface_t* surface, int x, int y, int radius, COLORREF color);
+}  // namespace core
