@@ -42,12 +42,14 @@ struct Fonts {
   PangoContext* sharp = nullptr;   // aliased glyphs
   std::unordered_map<std::string, double> cellRatio;  // face -> cell height per pixel of size
   std::unordered_map<std::string, TextMask> masks;
+  size_t maskBytes = 0;
   PangoLayout* layoutSmooth = nullptr;
   PangoLayout* layoutSharp = nullptr;
 };
 
-// The cache holds every distinct label a session draws; past this it starts afresh.
-constexpr size_t kMaxCachedTexts = 4096;
+// The cache holds the texts a scene keeps drawing (a few hundred at most); past this many bytes
+// of masks it starts afresh, so that a long session's ever-new texts cannot grow it.
+constexpr size_t kMaxCachedBytes = 2 * 1024 * 1024;
 
 PangoContext* make_context(PangoFontMap* map, cairo_antialias_t antialias) {
   PangoContext* context = pango_font_map_create_context(map);
@@ -141,10 +143,11 @@ const TextMask& text_mask(const char* text) {
   std::string key = cache_key(font, text);
   auto found = f.masks.find(key);
   if (found != f.masks.end()) return found->second;
-  if (f.masks.size() >= kMaxCachedTexts) {
+  if (f.maskBytes >= kMaxCachedBytes) {
     for (auto& entry : f.masks)
       if (entry.second.mask) cairo_surface_destroy(entry.second.mask);
     f.masks.clear();
+    f.maskBytes = 0;
   }
 
   TextMask made;
@@ -161,7 +164,9 @@ const TextMask& text_mask(const char* text) {
     pango_cairo_show_layout(cr, layout);
     cairo_destroy(cr);
     cairo_surface_flush(made.mask);
+    f.maskBytes += size_t(cairo_image_surface_get_stride(made.mask)) * cairo_image_surface_get_height(made.mask);
   }
+  f.maskBytes += key.size() + sizeof(TextMask) + 32;  // the entry itself
   return f.masks.emplace(std::move(key), made).first->second;
 }
 }  // namespace
