@@ -246,7 +246,9 @@ bool keyHeldInFrame(const std::vector<KeySpan>& spans, int frame, int vk) {
 }
 
 std::string gbkToUtf8(const std::string& gbk) {
-  iconv_t converter = iconv_open("UTF-8", "GBK");
+  // Code page 936 as Windows has it; plain GBK where the C library lacks that name.
+  iconv_t converter = iconv_open("UTF-8", "CP936");
+  if (converter == reinterpret_cast<iconv_t>(-1)) converter = iconv_open("UTF-8", "GBK");
   if (converter == reinterpret_cast<iconv_t>(-1)) return gbk;
   std::string utf8;
   char* in = const_cast<char*>(gbk.data());
