@@ -74,5 +74,5 @@ TEST(Soak, MillionBattleFramesKeepTheStateSound) {
   platform::release_all_keys();
   EXPECT_GT(battles, 1) << "random keys should lose a battle now and then";
   EXPECT_GT(kills, 0) << "and hit something";
-  if (kMeasureMemory) EXPECT_LT(residentKb() - memoryAfterWarmUp, 4096) << "memory grew";
+  expectFlatMemory(memoryAfterWarmUp);
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 
 // Resident memory of this process in kilobytes.
@@ -20,3 +22,11 @@ constexpr bool kMeasureMemory = false;
 #else
 constexpr bool kMeasureMemory = true;
 #endif
+
+// Resident memory has not grown by more than a few MB since `before` (skipped under
+// AddressSanitizer).
+inline void expectFlatMemory(long before) {
+  if (kMeasureMemory) {
+    EXPECT_LT(residentKb() - before, 4096) << "memory grew";
+  }
+}

@@ -55,7 +55,7 @@ TEST(Soak, StartScreenFramesWithRandomMouseStaySound) {
     if (frame == 100000) memoryAfterWarmUp = residentKb();
   }
   EndBatchDraw();
-  if (kMeasureMemory) EXPECT_LT(residentKb() - memoryAfterWarmUp, 4096) << "memory grew";
+  expectFlatMemory(memoryAfterWarmUp);
 }
 
 TEST(Soak, ThousandTripsBetweenTheScenes) {
@@ -88,5 +88,5 @@ TEST(Soak, ThousandTripsBetweenTheScenes) {
     }
     if (trip == 100) memoryAfterWarmUp = residentKb();
   }
-  if (kMeasureMemory) EXPECT_LT(residentKb() - memoryAfterWarmUp, 4096) << "memory grew";
+  expectFlatMemory(memoryAfterWarmUp);
 }

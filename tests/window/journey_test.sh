@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# The whole journey in a real window: the start screen shows a gloss under a resting pointer, a
+# click on START opens the battle, Space fires and the arrows steer, Esc brings back a start
+# screen, and twenty more round trips leave the process's memory flat.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh" "$1"
+need_display
+start_game
+
+STEP="start screen"
+wait_window 900x600
+start_window=$WINDOW
+title=$(xdotool getwindowname "$start_window")
+[ "$title" = glossavo ] || fail "the window is titled '$title', not 'glossavo'"
+sleep 0.5
+screenshot "$start_window" start
+black=$(count_colour start 900x600+0+0 '#000000')
+[ "$black" -eq 0 ] || fail "$black black pixels before any word is hovered"
+
+STEP="gloss under a resting pointer"
+# The words drift right by up to 1.3 pixels a frame: aim a little to the right of the topmost
+# white text pixel. A word passing behind the title or leaving the field may need a second try.
+for attempt in 1 2 3 4 5; do
+  screenshot "$start_window" "words-$attempt"
+  pixels=$(white_pixels "words-$attempt" 880x240+10+81)
+  [ -n "$pixels" ] || { sleep 0.5; continue; }
+  IFS=, read -r x y <<<"${pixels%%$'\n'*}"
+  xdotool mousemove --window "$start_window" $((x + 10)) $((y + 2))
+  sleep 0.5
+  screenshot "$start_window" "hover-$attempt"
+  black=$(count_colour "hover-$attempt" 900x600+0+0 '#000000')
+  [ "$black" -ge 100 ] && break
+done
+[ "$black" -ge 100 ] || fail "no black gloss box under the pointer after $attempt tries"
+echo "gloss box: $black black pixels, pointer at ($((x + 10)),$((y + 2))), try $attempt"
+
+STEP="START to battle"
+click_start "$start_window"
+wait_window 600x800 "$start_window"
+battle=$WINDOW
+sleep 0.3
+screenshot "$battle" battle
+hud=$(count_bright battle 400x40+0+0)
+[ "$hud" -ge 200 ] || fail "only $hud white text pixels in the heads-up area (0,0)-(400,40)"
+# The ship's wing tips are the only pixels of exactly #FF4C4C.
+ship=$(count_colour battle 80x80+110+360 '#FF4C4C')
+[ "$ship" -ge 30 ] || fail "the ship is not around (150,400): $ship wing-tip pixels there"
+
+STEP="holding Space"
+# A bullet (orange #FFA328 pixels) climbs the column above the ship for most of each cooldown.
+xdotool keydown --window "$battle" space
+for n in $(seq 1 20); do
+  sleep 0.1
+  screenshot "$battle" "fire-$n"
+  bullet=$(count_colour "fire-$n" 40x380+130+0 '#FFA328')
+  [ "$bullet" -gt 0 ] && break
+done
+[ "$bullet" -gt 0 ] || fail "no bullet above the ship in 2 s of holding Space"
+
+STEP="holding Right and Up"
+xdotool keydown --window "$battle" Right Up
+sleep 2.5
+screenshot "$battle" moved
+xdotool keyup --window "$battle" space Right Up
+left=$(count_colour moved 80x80+110+360 '#FF4C4C')
+arrived=$(count_colour moved 80x80+520+0 '#FF4C4C')
+[ "$left" -eq 0 ] && [ "$arrived" -ge 30 ] ||
+  fail "the ship did not reach the top-right corner: $left wing-tip pixels left at the start, $arrived in the corner"
+echo "battle: $hud heads-up pixels, bullet seen after $n looks, ship moved to the top-right corner"
+
+STEP="Esc back to the start screen"
+press_escape "$battle"
+start_window=$WINDOW
+
+for trip in $(seq 1 20); do
+  STEP="round trip $trip"
+  click_start "$start_window"
+  wait_window 600x800 "$start_window"
+  battle=$WINDOW
+  sleep 0.3
+  window_exists "$battle" ||
+    fail "the battle window closed by itself within 0.3 s, without Esc (game windows now:$(describe_windows))"
+  press_escape "$battle"
+  start_window=$WINDOW
+  [ "$trip" -eq 1 ] && first_rss=$(rss_kb)
+done
+last_rss=$(rss_kb)
+STEP=
+echo "resident memory: ${first_rss} kB after round trip 1, ${last_rss} kB after round trip 20 ($((last_rss - first_rss)) kB more)"
+[ $((last_rss - first_rss)) -le 8192 ] || fail "resident memory grew by $((last_rss - first_rss)) kB over 19 round trips"
+echo "journey passed"

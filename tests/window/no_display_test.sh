@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# With no display to open a window on, the game says so in one line on stderr and exits non-zero
+# at once, instead of running on invisibly or crashing.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh" "$1"
+
+cd "$BUILD_DIR"
+begin=$(now_ms)
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY timeout 5 ./glossavo >"$ARTIFACTS/stdout.txt" 2>"$ARTIFACTS/stderr.txt" || status=$?
+elapsed=$(($(now_ms) - begin))
+[ "$status" -ne 124 ] || fail "still running 5 s after start with no display"
+[ "$status" -ne 0 ] || fail "exited with status 0"
+[ "$status" -lt 128 ] || fail "killed by signal $((status - 128))"
+lines=$(wc -l <"$ARTIFACTS/stderr.txt")
+[ "$lines" -eq 1 ] && [ "$(wc -c <"$ARTIFACTS/stderr.txt")" -gt 1 ] ||
+  fail "expected exactly one line on stderr, got $lines: $(head -c 500 "$ARTIFACTS/stderr.txt")"
+echo "status $status after $elapsed ms: $(cat "$ARTIFACTS/stderr.txt")"
