@@ -1,5 +1,7 @@
 #include "gbk.h"
 
+#include "platform.h"
+
 #include <iconv.h>
 
 #include <cerrno>
@@ -49,3 +51,5 @@ std::string gbk_to_utf8(const char* text) {
   return out;
 }
 }  // namespace core
+
+std::string platform::gbk_to_utf8(const std::string& gbk) { return core::gbk_to_utf8(gbk.c_str()); }

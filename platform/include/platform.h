@@ -2,6 +2,7 @@
 // The platform layer's own interface, for tests and tools: choosing a backend, pushing input
 // as a backend would, and reading the canvas back. The game itself never includes this.
 #include <cstddef>
+#include <string>
 #include "winshim.h"
 
 namespace platform {
@@ -28,4 +29,7 @@ int canvas_height();
 COLORREF pixel(int x, int y);  // 0x00BBGGRR; 0 outside the canvas
 bool save_png(const char* utf8Path);
 int present_count();  // frames shown since the program started
+
+// The game's text is GBK bytes; this gives it as UTF-8 (U+FFFD for what is not GBK).
+std::string gbk_to_utf8(const std::string& gbk);
 }  // namespace platform

@@ -1,9 +1,7 @@
 #include "trace.h"
 
-#include <iconv.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -245,31 +243,6 @@ bool keyHeldInFrame(const std::vector<KeySpan>& spans, int frame, int vk) {
   return false;
 }
 
-std::string gbkToUtf8(const std::string& gbk) {
-  // Code page 936 as Windows has it; plain GBK where the C library lacks that name.
-  iconv_t converter = iconv_open("UTF-8", "CP936");
-  if (converter == reinterpret_cast<iconv_t>(-1)) converter = iconv_open("UTF-8", "GBK");
-  if (converter == reinterpret_cast<iconv_t>(-1)) return gbk;
-  std::string utf8;
-  char* in = const_cast<char*>(gbk.data());
-  size_t inLeft = gbk.size();
-  char buffer[256];
-  while (inLeft > 0) {
-    char* out = buffer;
-    size_t outLeft = sizeof buffer;
-    size_t result = iconv(converter, &in, &inLeft, &out, &outLeft);
-    utf8.append(buffer, static_cast<size_t>(out - buffer));
-    if (result == static_cast<size_t>(-1) && errno != E2BIG) {
-      // Not GBK here (or cut short at the end): mark it and go on after the byte.
-      utf8 += "\xEF\xBF\xBD";
-      ++in;
-      --inLeft;
-    }
-  }
-  iconv_close(converter);
-  return utf8;
-}
-
 std::string jsonString(const std::string& utf8) {
   std::string out = "\"";
   for (unsigned char c : utf8) {
@@ -300,8 +273,8 @@ std::string frameJson(const Game& game, int frame) {
     out += ",\"words\":[";
     for (size_t i = 0; i < game.words.size(); ++i) {
       if (i > 0) out += ',';
-      out += '[' + jsonString(gbkToUtf8(game.words[i].first)) + ',' +
-             jsonString(gbkToUtf8(game.words[i].second)) + ']';
+      out += '[' + jsonString(platform::gbk_to_utf8(game.words[i].first)) + ',' +
+             jsonString(platform::gbk_to_utf8(game.words[i].second)) + ']';
     }
     out += ']';
   }

@@ -49,9 +49,6 @@ bool keyHeldInFrame(const std::vector<KeySpan>& spans, int frame, int vk);
 // The virtual-key codes a script can name, in the order UP, DOWN, LEFT, RIGHT, SPACE.
 extern const int kScriptKeys[5];
 
-// Code page 936 (GBK) bytes to UTF-8; a byte sequence that is not GBK becomes U+FFFD.
-std::string gbkToUtf8(const std::string& gbk);
-
 // A JSON string literal, quotes included, of UTF-8 text.
 std::string jsonString(const std::string& utf8);
 

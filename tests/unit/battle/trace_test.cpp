@@ -129,9 +129,7 @@ TEST(TraceArguments, RejectsBadCommandLines) {
   }
 }
 
-TEST(TraceJson, TextIsConvertedAndEscaped) {
-  EXPECT_EQ(trace::gbkToUtf8("苹果 apple"), u8"苹果 apple");
-  EXPECT_EQ(trace::gbkToUtf8("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+TEST(TraceJson, StringsAreEscaped) {
   EXPECT_EQ(trace::jsonString("say \"hi\"\\\n\x01"), "\"say \\\"hi\\\"\\\\\\n\\u0001\"");
 }
 

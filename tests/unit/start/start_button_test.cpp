@@ -54,7 +54,9 @@ TEST(StartButton, ReleaseStartsTheBattleOnlyOverTheButton) {
     resetButton(c.ui, c.uia);
     platform::push_mouse(WM_LBUTTONUP, c.x, c.y);
     EXPECT_EQ(callButton(), c.starts) << c.what;
-    if (c.starts) EXPECT_EQ(Start::UIa, c.uia) << c.what << ": a starting call leaves the counter";
+    if (c.starts) {
+      EXPECT_EQ(Start::UIa, c.uia) << c.what << ": a starting call leaves the counter";
+    }
   }
 }
 
