@@ -19,22 +19,9 @@ namespace trace {
 const char* const kUsage =
     "usage: glossavo-trace --seed S --frames N [--keys FILE] [--sprites DIR] [--size NAME=WxH]...";
 
-const int kScriptKeys[5] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_SPACE};
-
 namespace {
 
 constexpr int kLargestSpriteSide = 8192;
-
-// A whole decimal number of digits only, at most `max`.
-bool parseNumber(const std::string& text, long long max, long long& value) {
-  if (text.empty() || text.size() > 18) return false;
-  value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  return value <= max;
-}
 
 IMAGE* spriteNamed(const std::string& name) {
   if (name == "plane") return &plane;
@@ -55,39 +42,12 @@ bool parseSpriteSize(const std::string& text, SpriteSize& size) {
   if (cross == std::string::npos) return false;
   long long width = 0;
   long long height = 0;
-  if (!parseNumber(dimensions.substr(0, cross), kLargestSpriteSide, width) ||
-      !parseNumber(dimensions.substr(cross + 1), kLargestSpriteSide, height)) {
+  if (!parseWholeNumber(dimensions.substr(0, cross), kLargestSpriteSide, width) ||
+      !parseWholeNumber(dimensions.substr(cross + 1), kLargestSpriteSide, height)) {
     return false;
   }
   size.width = static_cast<int>(width);
   size.height = static_cast<int>(height);
-  return true;
-}
-
-int keyNamed(const std::string& name) {
-  if (name == "UP") return VK_UP;
-  if (name == "DOWN") return VK_DOWN;
-  if (name == "LEFT") return VK_LEFT;
-  if (name == "RIGHT") return VK_RIGHT;
-  if (name == "SPACE") return VK_SPACE;
-  return 0;
-}
-
-// "A" or "A-B", frames counted from 1, A <= B.
-bool parseFrameRange(const std::string& text, int& first, int& last) {
-  size_t dash = text.find('-');
-  long long a = 0;
-  long long b = 0;
-  if (dash == std::string::npos) {
-    if (!parseNumber(text, INT_MAX, a)) return false;
-    b = a;
-  } else if (!parseNumber(text.substr(0, dash), INT_MAX, a) ||
-             !parseNumber(text.substr(dash + 1), INT_MAX, b)) {
-    return false;
-  }
-  if (a < 1 || b < a) return false;
-  first = static_cast<int>(a);
-  last = static_cast<int>(b);
   return true;
 }
 
@@ -162,14 +122,14 @@ bool parseArguments(int argc, const char* const* argv, const std::string& defaul
     std::string value = argv[++i];
     long long number = 0;
     if (option == "--seed") {
-      if (!parseNumber(value, UINT_MAX, number)) {
+      if (!parseWholeNumber(value, UINT_MAX, number)) {
         error = "--seed needs a whole number from 0 to " + std::to_string(UINT_MAX);
         return false;
       }
       options.seed = static_cast<unsigned>(number);
       haveSeed = true;
     } else if (option == "--frames") {
-      if (!parseNumber(value, INT_MAX, number)) {
+      if (!parseWholeNumber(value, INT_MAX, number)) {
         error = "--frames needs a whole number from 0 to " + std::to_string(INT_MAX);
         return false;
       }
@@ -194,53 +154,6 @@ bool parseArguments(int argc, const char* const* argv, const std::string& defaul
     return false;
   }
   return true;
-}
-
-bool parseKeyScript(const std::string& text, std::vector<KeySpan>& spans, std::string& error) {
-  spans.clear();
-  std::istringstream lines(text);
-  std::string line;
-  int lineNumber = 0;
-  while (std::getline(lines, line)) {
-    ++lineNumber;
-    size_t comment = line.find('#');
-    if (comment != std::string::npos) line.erase(comment);
-    std::istringstream words(line);
-    std::string range;
-    if (!(words >> range)) continue;  // blank or comment only
-
-    KeySpan span;
-    std::string where = "key script line " + std::to_string(lineNumber) + ": ";
-    if (!parseFrameRange(range, span.first, span.last)) {
-      error = where + "'" + range + "' is not a frame A or a span A-B with 1 <= A <= B";
-      return false;
-    }
-    std::string name;
-    while (words >> name) {
-      int vk = keyNamed(name);
-      if (vk == 0) {
-        error = where + "unknown key '" + name + "' (UP, DOWN, LEFT, RIGHT or SPACE)";
-        return false;
-      }
-      span.keys.push_back(vk);
-    }
-    if (span.keys.empty()) {
-      error = where + "no key named";
-      return false;
-    }
-    spans.push_back(span);
-  }
-  return true;
-}
-
-bool keyHeldInFrame(const std::vector<KeySpan>& spans, int frame, int vk) {
-  for (const KeySpan& span : spans) {
-    if (frame < span.first || frame > span.last) continue;
-    for (int key : span.keys) {
-      if (key == vk) return true;
-    }
-  }
-  return false;
 }
 
 std::string jsonString(const std::string& utf8) {

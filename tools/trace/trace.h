@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "key_script.h"
+
 class Game;
 
 namespace trace {
@@ -31,23 +33,6 @@ struct Options {
 // why in `error`. `defaultSpritesDir` is the folder used without --sprites.
 bool parseArguments(int argc, const char* const* argv, const std::string& defaultSpritesDir,
                     Options& options, std::string& error);
-
-// Keys held over frames first..last (inclusive, counted from 1).
-struct KeySpan {
-  int first;
-  int last;
-  std::vector<int> keys;  // virtual-key codes
-};
-
-// One span a line: "A-B KEY..." or "A KEY...", keys UP, DOWN, LEFT, RIGHT, SPACE; '#' starts a
-// comment; blank lines are allowed. On a malformed line returns false and says which in `error`.
-bool parseKeyScript(const std::string& text, std::vector<KeySpan>& spans, std::string& error);
-
-// Is the key held in the frame? Overlapping spans add up.
-bool keyHeldInFrame(const std::vector<KeySpan>& spans, int frame, int vk);
-
-// The virtual-key codes a script can name, in the order UP, DOWN, LEFT, RIGHT, SPACE.
-extern const int kScriptKeys[5];
 
 // A JSON string literal, quotes included, of UTF-8 text.
 std::string jsonString(const std::string& utf8);
