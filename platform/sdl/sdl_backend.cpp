@@ -147,9 +147,16 @@ void present(cairo_surface_t* canvas) {
   if (!target) return;
   int width = cairo_image_surface_get_width(canvas), height = cairo_image_surface_get_height(canvas);
   int w = width < target->w ? width : target->w, h = height < target->h ? height : target->h;
-  // cairo's ARGB32 has the byte layout of SDL's ARGB8888/RGB888 on this machine.
-  SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, cairo_image_surface_get_data(canvas),
-                    cairo_image_surface_get_stride(canvas), target->format->format, target->pixels, target->pitch);
+  const unsigned char* from = cairo_image_surface_get_data(canvas);
+  int fromPitch = cairo_image_surface_get_stride(canvas);
+  Uint32 format = target->format->format;
+  if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
+    // The same byte layout as cairo's ARGB32 (the window ignores alpha): copy rows as they are.
+    for (int y = 0; y < h; ++y)
+      std::memcpy(static_cast<unsigned char*>(target->pixels) + y * target->pitch, from + y * fromPitch, 4 * size_t(w));
+  } else {
+    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, from, fromPitch, format, target->pixels, target->pitch);
+  }
   SDL_UpdateWindowSurface(gWindow);
 }
 
