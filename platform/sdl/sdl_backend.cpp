@@ -39,6 +39,9 @@ void start_video() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // Leave the screensaver to the desktop: inhibiting it goes through D-Bus, whose start-up
+  // (autolaunching a session bus where none runs) costs more than the rest of the start-up.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   // Ask for the display that is there; with none, say so at once rather than let SDL probe
   // (and print) its way down to a driver that shows nothing.
   if (!std::getenv("SDL_VIDEODRIVER")) {
