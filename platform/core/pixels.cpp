@@ -35,4 +35,42 @@ void fill_disc(cairo_surface_t* surface, int x, int y, int radius, COLORREF colo
     fill_pixels(surface, x - half, y + dy, x + half, y + dy, color);
   }
 }
+namespace {
+// a * b / 255, rounded, for bytes.
+inline uint32_t scale(uint32_t a, uint32_t b) {
+  uint32_t t = a * b + 128;
+  return (t + (t >> 8)) >> 8;
+}
+}  // namespace
+
+void paint_through_mask(cairo_surface_t* surface, cairo_surface_t* mask, int x, int y, COLORREF color) {
+  int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+  int mw = cairo_image_surface_get_width(mask), mh = cairo_image_surface_get_height(mask);
+  int x0 = std::max(0, -x), y0 = std::max(0, -y);
+  int x1 = std::min(mw, width - x), y1 = std::min(mh, height - y);
+  if (x0 >= x1 || y0 >= y1) return;
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  int stride = cairo_image_surface_get_stride(surface);
+  const unsigned char* coverage = cairo_image_surface_get_data(mask);
+  int maskStride = cairo_image_surface_get_stride(mask);
+  uint32_t r = color & 0xFF, g = (color >> 8) & 0xFF, b = (color >> 16) & 0xFF;
+  uint32_t solid = opaque(color);
+  for (int my = y0; my < y1; ++my) {
+    uint32_t* row = reinterpret_cast<uint32_t*>(data + (y + my) * stride) + x;
+    const unsigned char* cover = coverage + my * maskStride;
+    for (int mx = x0; mx < x1; ++mx) {
+      uint32_t a = cover[mx];
+      if (a == 0) continue;
+      if (a == 255) {
+        row[mx] = solid;
+        continue;
+      }
+      uint32_t d = row[mx], keep = 255 - a;
+      row[mx] = ((a + scale(d >> 24, keep)) << 24) | ((scale(r, a) + scale((d >> 16) & 0xFF, keep)) << 16) |
+                ((scale(g, a) + scale((d >> 8) & 0xFF, keep)) << 8) | (scale(b, a) + scale(d & 0xFF, keep));
+    }
+  }
+  cairo_surface_mark_dirty_rectangle(surface, x + x0, y + y0, x1 - x0, y1 - y0);
+}
 }  // namespace core

@@ -13,6 +13,7 @@
 #include "canvas.h"
 #include "device.h"
 #include "gbk.h"
+#include "pixels.h"
 #include "text.h"
 
 namespace {
@@ -198,16 +199,10 @@ void outtextxy(int x, int y, const char* text) {
   if (!text || !*text) return;
   const core::DrawAttributes& a = core::attributes();
   const TextMask& shape = text_mask(text);
-  cairo_t* cr = core::canvas_cr();
-  if (a.bkMode == OPAQUE) {
-    core::set_source(cr, a.bkColor);
-    cairo_rectangle(cr, x, y, shape.width, cell_height(a.font));
-    cairo_fill(cr);
-  }
-  if (shape.mask) {
-    core::set_source(cr, a.textColor);
-    cairo_mask_surface(cr, shape.mask, x + shape.maskX, y + shape.maskY);
-  }
+  core::canvas_cr();
+  cairo_surface_t* canvas = core::canvas().dc->surface;
+  if (a.bkMode == OPAQUE) core::fill_pixels(canvas, x, y, x + shape.width - 1, y + cell_height(a.font) - 1, a.bkColor);
+  if (shape.mask) core::paint_through_mask(canvas, shape.mask, x + shape.maskX, y + shape.maskY, a.textColor);
   core::canvas_changed();
 }
 
