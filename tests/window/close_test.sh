@@ -23,7 +23,6 @@ close_window "$WINDOW"
 STEP="close in a battle"
 start_game
 wait_window 900x600
-click_start "$WINDOW"
-wait_window 600x800 "$WINDOW"
+open_battle "$WINDOW"
 sleep 0.5
 close_window "$WINDOW"

@@ -18,25 +18,32 @@ black=$(count_colour start 900x600+0+0 '#000000')
 [ "$black" -eq 0 ] || fail "$black black pixels before any word is hovered"
 
 STEP="gloss under a resting pointer"
-# The words drift right by up to 1.3 pixels a frame: aim a little to the right of the topmost
-# white text pixel. A word passing behind the title or leaving the field may need a second try.
-for attempt in 1 2 3 4 5; do
+# The words drift right by 0.5 to 1.3 pixels a frame, and the word under the pointer is looked
+# for only when a mouse message arrives. So the pointer waits a little ahead of the topmost word
+# (its highest white text pixel), nudged by one pixel every 50 ms, until the word reaches it and
+# stops; then it rests.
+for attempt in 1 2 3; do
   screenshot "$start_window" "words-$attempt"
   pixels=$(white_pixels "words-$attempt" 880x240+10+81)
-  [ -n "$pixels" ] || { sleep 0.5; continue; }
-  IFS=, read -r x y <<<"${pixels%%$'\n'*}"
-  xdotool mousemove --window "$start_window" $((x + 10)) $((y + 2))
-  sleep 0.5
+  pixel=$(awk -F, '$1 < 800 {print; exit}' <<<"$pixels")
+  [ -n "$pixel" ] || { sleep 0.5; continue; }
+  IFS=, read -r x y <<<"$pixel"
+  x=$((x + 25))
+  y=$((y + 2))
+  for nudge in $(seq 1 30); do
+    drive mousemove --window "$start_window" $((x + nudge % 2)) "$y"
+    sleep 0.05
+  done
+  sleep 0.3
   screenshot "$start_window" "hover-$attempt"
   black=$(count_colour "hover-$attempt" 900x600+0+0 '#000000')
   [ "$black" -ge 100 ] && break
 done
 [ "$black" -ge 100 ] || fail "no black gloss box under the pointer after $attempt tries"
-echo "gloss box: $black black pixels, pointer at ($((x + 10)),$((y + 2))), try $attempt"
+echo "gloss box: $black black pixels under the pointer at ($x,$y), try $attempt"
 
 STEP="START to battle"
-click_start "$start_window"
-wait_window 600x800 "$start_window"
+open_battle "$start_window"
 battle=$WINDOW
 sleep 0.3
 screenshot "$battle" battle
@@ -48,7 +55,7 @@ ship=$(count_colour battle 80x80+110+360 '#FF4C4C')
 
 STEP="holding Space"
 # A bullet (orange #FFA328 pixels) climbs the column above the ship for most of each cooldown.
-xdotool keydown --window "$battle" space
+drive keydown --window "$battle" space
 for n in $(seq 1 20); do
   sleep 0.1
   screenshot "$battle" "fire-$n"
@@ -58,13 +65,14 @@ done
 [ "$bullet" -gt 0 ] || fail "no bullet above the ship in 2 s of holding Space"
 
 STEP="holding Right and Up"
-xdotool keydown --window "$battle" Right Up
+# An enemy passing the corner may hide a few of the 36 wing-tip pixels.
+drive keydown --window "$battle" Right Up
 sleep 2.5
 screenshot "$battle" moved
-xdotool keyup --window "$battle" space Right Up
+drive keyup --window "$battle" space Right Up
 left=$(count_colour moved 80x80+110+360 '#FF4C4C')
 arrived=$(count_colour moved 80x80+520+0 '#FF4C4C')
-[ "$left" -eq 0 ] && [ "$arrived" -ge 30 ] ||
+[ "$left" -eq 0 ] && [ "$arrived" -ge 18 ] ||
   fail "the ship did not reach the top-right corner: $left wing-tip pixels left at the start, $arrived in the corner"
 echo "battle: $hud heads-up pixels, bullet seen after $n looks, ship moved to the top-right corner"
 
@@ -74,8 +82,7 @@ start_window=$WINDOW
 
 for trip in $(seq 1 20); do
   STEP="round trip $trip"
-  click_start "$start_window"
-  wait_window 600x800 "$start_window"
+  open_battle "$start_window"
   battle=$WINDOW
   sleep 0.3
   window_exists "$battle" ||

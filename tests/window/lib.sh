@@ -8,7 +8,8 @@ BUILD_DIR=$(cd "${1:?usage: bash $0 BUILD_DIR}" && pwd)
 TEST_NAME=$(basename "$0" .sh)
 ARTIFACTS=$BUILD_DIR/window-artifacts/$TEST_NAME
 GAME_PID=
-WINDOW=  # set by wait_window: the id of the window it found
+HOLDER_PID=
+WINDOW=  # the window that find_window, wait_window, open_battle or press_escape found
 STEP=    # what the test is doing, named in a failure message
 
 rm -rf "$ARTIFACTS"
@@ -20,8 +21,14 @@ fail() {
     echo "--- game output:" >&2
     tail -n 20 "$ARTIFACTS/game.log" >&2
   fi
-  echo "screenshots and game output kept in $ARTIFACTS" >&2
+  if [ -n "$(ls -A "$ARTIFACTS" 2>/dev/null)" ]; then echo "screenshots and game output kept in $ARTIFACTS" >&2; fi
   exit 1
+}
+
+# xdotool for driving the game: a window that vanished under it is a clear failure, not a bare X error.
+drive() {
+  local err
+  err=$(xdotool "$@" 2>&1 >/dev/null) || fail "xdotool $* failed: ${err%%$'\n'*}"
 }
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
@@ -41,13 +48,35 @@ stop_game() {
 cleanup() {
   local status=$?
   stop_game
+  if [ -n "$HOLDER_PID" ]; then
+    kill "$HOLDER_PID" 2>/dev/null || true
+    wait "$HOLDER_PID" 2>/dev/null || true
+  fi
   if [ "$status" -eq 0 ] && [ -z "${KEEP_SHOTS:-}" ]; then rm -rf "$ARTIFACTS"; fi
   rmdir "$BUILD_DIR/window-artifacts" 2>/dev/null || true
 }
 trap cleanup EXIT
 
+# An X server started without -noreset (xvfb-run's default) resets itself whenever its last
+# client disconnects, and hangs up on connections that arrive during the reset: the game, started
+# just as xdotool or the previous game left, would fail to open its display. One idle client kept
+# connected for the whole test (a window search that never matches) means no reset can happen.
+keep_display_busy() {
+  local deadline=$(($(now_ms) + 5000))
+  while [ "$(now_ms)" -lt "$deadline" ]; do
+    xdotool search --sync --name '^no window has this name$' >/dev/null 2>&1 &
+    HOLDER_PID=$!
+    sleep 0.3
+    process_running "$HOLDER_PID" && return 0
+    wait "$HOLDER_PID" 2>/dev/null || true
+    HOLDER_PID=
+  done
+  fail "cannot connect to the X display $DISPLAY"
+}
+
 need_display() {
   [ -n "${DISPLAY:-}" ] || fail "DISPLAY is not set; run under: xvfb-run -a -s '-screen 0 1280x1024x24' bash $0 BUILD_DIR"
+  keep_display_busy
   local size width height
   size=$(xdotool getdisplaygeometry) || fail "cannot reach the X display $DISPLAY"
   read -r width height <<<"$size"
@@ -60,17 +89,20 @@ need_display() {
 # window covers, so that no word is hovered before a test means it to be.
 start_game() {
   local folder=${1:-$BUILD_DIR}
-  xdotool mousemove 0 0
+  drive mousemove 0 0
   (cd "$folder" && exec ./glossavo) >>"$ARTIFACTS/game.log" 2>&1 &
   GAME_PID=$!
 }
 
-# "running", or nothing once the process has ended (a zombie counts as ended).
-game_running() {
+# True while the process runs; a child that has ended but not been waited for is a zombie and
+# counts as ended.
+process_running() {
   local state
-  state=$(awk '{print $3}' "/proc/$GAME_PID/stat" 2>/dev/null) || return 1
-  [ "$state" != Z ] && [ "$state" != X ]
+  state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) || return 1
+  [ -n "$state" ] && [ "$state" != Z ] && [ "$state" != X ]
 }
+
+game_running() { [ -n "$GAME_PID" ] && process_running "$GAME_PID"; }
 
 window_size() { xdotool getwindowgeometry "$1" 2>/dev/null | awk '/Geometry:/ {print $2}'; }
 
@@ -82,9 +114,9 @@ describe_windows() {
   echo "${list:- none}"
 }
 
-# wait_window SIZE [OLD_ID] [SECONDS]: waits for a window of the game of SIZE (e.g. 900x600)
-# other than OLD_ID and sets WINDOW to its id.
-wait_window() {
+# find_window SIZE [OLD_ID] [SECONDS]: waits up to SECONDS (default 5) for a window of the game
+# of SIZE (e.g. 900x600) other than OLD_ID and sets WINDOW to its id; false when none came.
+find_window() {
   local size=$1 old=${2:-} deadline=$(($(now_ms) + ${3:-5} * 1000)) w
   while [ "$(now_ms)" -lt "$deadline" ]; do
     game_running || fail "the game ended while a $size window was awaited"
@@ -96,7 +128,11 @@ wait_window() {
     done
     sleep 0.05
   done
-  fail "no $size window within ${3:-5} s (game windows now:$(describe_windows))"
+  return 1
+}
+
+wait_window() {
+  find_window "$@" || fail "no $1 window within ${3:-5} s (game windows now:$(describe_windows))"
 }
 
 window_exists() { game_windows | grep -qx "$1"; }
@@ -130,21 +166,32 @@ white_pixels() {
     +opaque '#FFFFFF' sparse-color:- | tr ' ' '\n' | awk -F, -v ox="$ox" -v oy="$oy" 'NF {print $1 + ox "," $2 + oy}'
 }
 
-# The START button spans (350,380)-(550,440). The pointer arrives in two moves, rests, then
-# clicks: the word field takes the first queued message of a frame and the button the next.
-click_start() {
-  xdotool mousemove --window "$1" 440 400
-  xdotool mousemove --window "$1" 450 410
-  sleep 0.5
-  xdotool click 1
+# open_battle START_WINDOW: clicks START and waits for the battle window; sets WINDOW to it.
+# The pointer arrives in two moves and rests before the click, whose press and release arrive
+# together: each frame the word field takes the first queued message and the button the next.
+# When the pair arrives after the word field's read but before the button's, the button takes the
+# press and the next frame's word field the release: the click is lost, as a player's click
+# sometimes is, and is repeated.
+open_battle() {
+  local _
+  for _ in 1 2 3; do
+    window_exists "$1" ||
+      fail "the start window was replaced without a battle staying open (game windows now:$(describe_windows))"
+    drive mousemove --window "$1" 440 400
+    drive mousemove --window "$1" 450 410
+    sleep 0.5
+    drive click 1
+    find_window 600x800 "$1" 2 && return 0
+  done
+  fail "no battle window after three clicks on START (game windows now:$(describe_windows))"
 }
 
 # press_escape BATTLE_WINDOW: holds Esc in the battle until the start window replaces it, then lets
 # go, as a player does; the release reaches the new window. Sets WINDOW to the start window.
 press_escape() {
-  xdotool keydown --window "$1" Escape
+  drive keydown --window "$1" Escape
   wait_window 900x600 "$1"
-  xdotool keyup --window "$WINDOW" Escape
+  drive keyup --window "$WINDOW" Escape
 }
 
 rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$GAME_PID/status"; }

@@ -12,8 +12,7 @@ cp "$BUILD_DIR/glossavo" "$BUILD_DIR/guai2.png" "$BUILD_DIR/子弹.png" "$folder
 
 start_game "$folder"
 wait_window 900x600
-click_start "$WINDOW"
-wait_window 600x800 "$WINDOW"
+open_battle "$WINDOW"
 battle=$WINDOW
 sleep 0.3
 screenshot "$battle" battle-1
