@@ -52,7 +52,11 @@ void start_video() {
     else
       no_display("no display found (is DISPLAY set?)");
   }
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) no_display("no display found (is DISPLAY set?)");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    const char* display = std::getenv("DISPLAY");
+    std::string why = std::string(SDL_GetError()) + (display ? std::string(" (DISPLAY=") + display + ")" : "");
+    no_display(why.c_str());
+  }
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver || (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0)) {
     SDL_Quit();
@@ -90,8 +94,9 @@ UINT button_message(Uint8 button, bool down) {
 }
 
 [[noreturn]] void end_process() {
-  // Closing the window ends the program, whatever it is doing.
-  SDL_Quit();
+  // Closing the window ends the program, whatever it is doing. SDL is not shut down first:
+  // its X connections close with the process, and shutting them down by hand can meet a late
+  // error for the window just closed, which Xlib answers by exiting with status 1.
   std::_Exit(0);
 }
 
@@ -106,7 +111,9 @@ void handle(const SDL_Event& e) {
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-      if (e.key.windowID != current) break;
+      // A key that goes up counts whatever window it was meant for: when a window is replaced,
+      // SDL releases the held keys with the old window's id, and the real release never comes.
+      if (e.type == SDL_KEYDOWN && e.key.windowID != current) break;
       int vk = virtual_key(e.key.keysym.sym);
       if (vk >= 0) platform::set_key(vk, e.type == SDL_KEYDOWN);
       break;
