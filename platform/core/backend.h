@@ -11,6 +11,9 @@ struct Backend {
   // that cannot open a window says why on stderr and ends the process with a non-zero status.
   void (*open)(int width, int height);
   void (*close)();
+  // The open window's own pixels, when they have the canvas's byte layout and size: the canvas
+  // then draws straight into them and a present copies nothing. Null otherwise.
+  unsigned char* (*framebuffer)(int width, int height, int* pitch);
   // Shows the canvas.
   void (*present)(cairo_surface_t* canvas);
   // Feeds pending input into the core (push_mouse, set_key) without waiting.

@@ -14,6 +14,7 @@ namespace core {
 namespace {
 const Backend* gBackend = &sdl_backend;
 bool gWindowOpen = false;
+bool gCanvasInWindow = false;  // the canvas's pixels are the window's framebuffer
 bool gBatch = false;
 bool gDirty = false;
 double gLastPresent = -1e9;
@@ -81,6 +82,21 @@ void set_source(cairo_t* cr, COLORREF color) {
   cairo_set_source_rgb(cr, (color & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, ((color >> 16) & 0xFF) / 255.0);
 }
 
+void detach_canvas() {
+  IMAGE& image = canvas();
+  if (!gCanvasInWindow || !image.dc || !image.dc->surface) return;
+  cairo_surface_t* window = image.dc->surface;
+  cairo_surface_flush(window);
+  int height = image.getheight(), stride = cairo_image_surface_get_stride(window);
+  cairo_surface_t* own = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.getwidth(), height);
+  for (int y = 0; y < height; ++y)
+    std::memcpy(cairo_image_surface_get_data(own) + y * cairo_image_surface_get_stride(own),
+                cairo_image_surface_get_data(window) + y * stride, 4 * size_t(image.getwidth()));
+  cairo_surface_mark_dirty(own);
+  replace_surface(image.dc, own);
+  gCanvasInWindow = false;
+}
+
 void canvas_changed() {
   gDirty = true;
   if (!gBatch && gWindowOpen && now_ms() - gLastPresent >= kFrameMs) present_now();
@@ -97,10 +113,23 @@ using namespace core;
 HWND initgraph(int width, int height, int /*flag*/) {
   if (width < 1) width = 1;
   if (height < 1) height = 1;
+  IMAGE& image = canvas();
+  image = IMAGE();  // let go of the old window's pixels before the window goes
+  gCanvasInWindow = false;
   gBackend->open(width, height);
   gWindowOpen = true;
-  IMAGE& image = canvas();
-  image = IMAGE(width, height);  // all zero: black
+  int pitch = 0;
+  unsigned char* pixels = gBackend->framebuffer(width, height, &pitch);
+  if (pixels && pitch % 4 == 0 && pitch >= 4 * width) {
+    std::memset(pixels, 0, size_t(pitch) * height);  // black
+    image.dc = make_dc(0, 0);
+    replace_surface(image.dc, cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, width, height, pitch));
+    image.width = width;
+    image.height = height;
+    gCanvasInWindow = true;
+  } else {
+    image = IMAGE(width, height);  // all zero: black
+  }
   gAttributes = default_attributes();
   gDirty = true;
   if (!gBatch) present_now();
@@ -109,6 +138,7 @@ HWND initgraph(int width, int height, int /*flag*/) {
 
 void closegraph() {
   if (!gWindowOpen) return;
+  detach_canvas();
   gBackend->close();
   gWindowOpen = false;
   gBatch = false;

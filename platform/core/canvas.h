@@ -26,6 +26,9 @@ cairo_t* canvas_cr();
 void set_source(cairo_t* cr, COLORREF color);
 // Called after every drawing on the canvas: outside batch mode the window catches up by itself.
 void canvas_changed();
+// Moves the canvas's pixels out of the window's framebuffer into memory of its own: the backend
+// calls it before the framebuffer goes away.
+void detach_canvas();
 // Lets the backend take pending input and, outside batch mode, show what was drawn.
 void pump();
 }  // namespace core

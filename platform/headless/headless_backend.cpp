@@ -7,11 +7,12 @@
 namespace {
 void open(int, int) {}
 void close() {}
+unsigned char* framebuffer(int, int, int*) { return nullptr; }
 void present(cairo_surface_t*) {}
 void poll() {}
 void wait(int) {}
 }  // namespace
 
 namespace core {
-const Backend headless_backend = {"headless", open, close, present, poll, wait, false};
+const Backend headless_backend = {"headless", open, close, framebuffer, present, poll, wait, false};
 }

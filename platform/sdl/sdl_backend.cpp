@@ -1,9 +1,9 @@
-// The windowed backend, on SDL2: one window whose surface receives the canvas at each present,
-// with keyboard, mouse and close events fed into the shared core.
-// Implements: open (replacing the window at its new size), present, poll, wait.
+// The windowed backend, on SDL2: one window whose surface is the canvas's own pixels (or receives
+// a copy of them), with keyboard, mouse and close events fed into the shared core.
+// Implements: open (replacing the window at its new size), framebuffer, present, poll, wait.
 // Limits: one window; X11 or Wayland only (SDL's offscreen and dummy drivers are refused, since
 // a window nobody can see would leave the game running forever); SDL's default renderer is not
-// used, since copying into the window surface is about ten times cheaper under Xvfb.
+// used, since drawing into the window surface is about ten times cheaper under Xvfb.
 // Depends on SDL2 (video); everything runs on the thread that calls the kit.
 #include <SDL.h>
 
@@ -14,6 +14,7 @@
 #include <string>
 
 #include "core/backend.h"
+#include "core/canvas.h"
 #include "graphics.h"
 #include "platform.h"
 
@@ -108,6 +109,9 @@ void handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE && e.window.windowID == current) end_process();
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && e.window.windowID == current) platform::release_all_keys();
+      // A new size makes SDL replace the window's pixels at the next look: the canvas must not
+      // be drawing into them by then.
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && e.window.windowID == current) core::detach_canvas();
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -151,21 +155,36 @@ void close() {
   gWindow = nullptr;
 }
 
+bool same_layout_as_canvas(const SDL_Surface* surface) {
+  // cairo's ARGB32 has the byte layout of SDL's ARGB8888 and RGB888 (the window ignores alpha).
+  Uint32 format = surface->format->format;
+  return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+unsigned char* framebuffer(int width, int height, int* pitch) {
+  SDL_Surface* surface = gWindow ? SDL_GetWindowSurface(gWindow) : nullptr;
+  if (!surface || surface->w != width || surface->h != height || !same_layout_as_canvas(surface)) return nullptr;
+  *pitch = surface->pitch;
+  return static_cast<unsigned char*>(surface->pixels);
+}
+
 void present(cairo_surface_t* canvas) {
   if (!gWindow) return;
   SDL_Surface* target = SDL_GetWindowSurface(gWindow);
   if (!target) return;
-  int width = cairo_image_surface_get_width(canvas), height = cairo_image_surface_get_height(canvas);
-  int w = width < target->w ? width : target->w, h = height < target->h ? height : target->h;
   const unsigned char* from = cairo_image_surface_get_data(canvas);
-  int fromPitch = cairo_image_surface_get_stride(canvas);
-  Uint32 format = target->format->format;
-  if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
-    // The same byte layout as cairo's ARGB32 (the window ignores alpha): copy rows as they are.
-    for (int y = 0; y < h; ++y)
-      std::memcpy(static_cast<unsigned char*>(target->pixels) + y * target->pitch, from + y * fromPitch, 4 * size_t(w));
-  } else {
-    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, from, fromPitch, format, target->pixels, target->pitch);
+  if (from != target->pixels) {
+    // The canvas lives apart from the window (a format or size of its own): copy it over.
+    int width = cairo_image_surface_get_width(canvas), height = cairo_image_surface_get_height(canvas);
+    int w = width < target->w ? width : target->w, h = height < target->h ? height : target->h;
+    int fromPitch = cairo_image_surface_get_stride(canvas);
+    if (same_layout_as_canvas(target)) {
+      for (int y = 0; y < h; ++y)
+        std::memcpy(static_cast<unsigned char*>(target->pixels) + y * target->pitch, from + y * fromPitch, 4 * size_t(w));
+    } else {
+      SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, from, fromPitch, target->format->format, target->pixels,
+                        target->pitch);
+    }
   }
   SDL_UpdateWindowSurface(gWindow);
 }
@@ -190,5 +209,5 @@ void wait(int ms) {
 }  // namespace
 
 namespace core {
-const Backend sdl_backend = {"sdl", open, close, present, poll, wait, true};
+const Backend sdl_backend = {"sdl", open, close, framebuffer, present, poll, wait, true};
 }
