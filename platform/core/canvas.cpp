@@ -72,8 +72,9 @@ IMAGE& canvas() {
 cairo_t* canvas_cr() {
   IMAGE& image = canvas();
   if (!image.dc || !image.dc->cr) {
-    // Drawing before any window: draw into a 1 x 1 scratch canvas so nothing crashes.
-    initgraph(1, 1);
+    // Drawing before any window opened: a 1 x 1 scratch canvas takes it, so nothing crashes
+    // and no window appears that the program did not ask for.
+    image = IMAGE(1, 1);
   }
   return image.dc->cr;
 }
