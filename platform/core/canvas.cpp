@@ -43,13 +43,19 @@ void present_now() {
   if (!gWindowOpen) return;
   if (gBackend->windowed) {
     // Never two presents closer than one display frame: wait out the remainder, no longer.
+    // Whole milliseconds are waited on the window's events, the last fraction by a precise sleep,
+    // so that a frame is not stretched by a millisecond's rounding.
     double due = gLastPresent + kFrameMs;
-    for (double left = due - now_ms(); left > 0; left = due - now_ms())
-      gBackend->wait(left < 1 ? 1 : static_cast<int>(left));
+    for (double left = due - now_ms(); left >= 2; left = due - now_ms()) gBackend->wait(static_cast<int>(left) - 1);
+    double left = due - now_ms();
+    if (left > 0) {
+      timespec pause{0, static_cast<long>(left * 1e6)};
+      nanosleep(&pause, nullptr);
+    }
   }
   cairo_surface_flush(canvas().dc->surface);
+  gLastPresent = now_ms();  // frames are spaced from the start of one present to the next
   gBackend->present(canvas().dc->surface);
-  gLastPresent = now_ms();
   gDirty = false;
   ++gPresentCount;
 }
