@@ -104,14 +104,21 @@ void detach_canvas() {
   gCanvasInWindow = false;
 }
 
+namespace {
+// Outside batch mode the window shows what was drawn by itself, once a display frame is due.
+void catch_up() {
+  if (gDirty && !gBatch && gWindowOpen && now_ms() - gLastPresent >= kFrameMs) present_now();
+}
+}  // namespace
+
 void canvas_changed() {
   gDirty = true;
-  if (!gBatch && gWindowOpen && now_ms() - gLastPresent >= kFrameMs) present_now();
+  catch_up();
 }
 
 void pump() {
   gBackend->poll();
-  if (gDirty && !gBatch && gWindowOpen && now_ms() - gLastPresent >= kFrameMs) present_now();
+  catch_up();
 }
 }  // namespace core
 
