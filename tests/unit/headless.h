@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "graphics.h"
@@ -51,4 +53,14 @@ std::string writePng(const std::string& name, int width, int height, PixelAt pix
   cairo_surface_write_to_png(s, path.c_str());
   cairo_surface_destroy(s);
   return path;
+}
+
+inline std::string readBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The PNG's bytes with a header that claims 100000 x 100000 pixels.
+inline std::string claimingHugeSize(const std::string& png) {
+  return png.substr(0, 16) + std::string("\x00\x01\x86\xA0\x00\x01\x86\xA0", 8) + png.substr(24);
 }

@@ -13,23 +13,17 @@
 namespace {
 void writeFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // A folder of broken sprite files: empty, cut in half, not a picture, a folder, a header that
 // claims 100000 x 100000 pixels.
 std::string brokenSpriteFolder() {
   std::string dir = testing::TempDir() + "broken-sprites";
   mkdir(dir.c_str(), 0700);
-  std::string png = readFile(std::string(GLOSSAVO_SOURCE_DIR) + "/assets/plan.png");
-  std::string huge = png.substr(0, 16) + std::string("\x00\x01\x86\xA0\x00\x01\x86\xA0", 8) + png.substr(24);
+  std::string png = readBytes(std::string(GLOSSAVO_SOURCE_DIR) + "/assets/plan.png");
   writeFile(dir + "/plan.png", "");
   writeFile(dir + u8"/子弹.png", png.substr(0, png.size() / 2));
   writeFile(dir + "/guai1.png", "GIF89a not a png");
   mkdir((dir + "/guai2.png").c_str(), 0700);
-  writeFile(dir + "/huge.png", huge);
+  writeFile(dir + "/huge.png", claimingHugeSize(png));
   return dir;
 }
 }  // namespace

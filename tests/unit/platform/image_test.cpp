@@ -55,18 +55,12 @@ TEST(Image, PngLoadsAtItsOwnSizeAndBlendsByItsAlpha) {
 TEST(Image, FileThatCannotBeReadLeavesTheImageAsItWas) {
   openHeadless(10, 10);
   std::string good = writeTestPng();
-  std::string png;
-  {
-    std::ifstream in(good, std::ios::binary);
-    png.assign(std::istreambuf_iterator<char>(in), {});
-  }
-  // A header that claims 100000 x 100000 pixels.
-  std::string huge = png.substr(0, 16) + std::string("\x00\x01\x86\xA0\x00\x01\x86\xA0", 8) + png.substr(24);
+  std::string png = readBytes(good);
   struct Case { const char* name; std::string bytes; } cases[] = {
       {"empty.png", ""},
       {"truncated.png", png.substr(0, png.size() / 2)},
       {"text.png", "this is not a picture"},
-      {"huge.png", huge},
+      {"huge.png", claimingHugeSize(png)},
   };
   for (const Case& c : cases) writeBytes(tempPath(c.name), c.bytes);
   mkdir(tempPath("folder.png").c_str(), 0700);

@@ -33,13 +33,15 @@ class BattleDrawing : public ::testing::Test {
   Game game;
 };
 
+// Antialiased text: a pixel within 40 of the colour on every channel counts as the colour.
+bool near(Rgb c, Rgb want) {
+  return std::abs(c.r - want.r) < 40 && std::abs(c.g - want.g) < 40 && std::abs(c.b - want.b) < 40;
+}
+
 int countNear(Rgb want, int x0, int y0, int x1, int y1) {
   int n = 0;
   for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) {
-      Rgb c = rgbAt(x, y);
-      n += std::abs(c.r - want.r) < 40 && std::abs(c.g - want.g) < 40 && std::abs(c.b - want.b) < 40;
-    }
+    for (int x = x0; x < x1; ++x) n += near(rgbAt(x, y), want);
   return n;
 }
 }  // namespace
@@ -124,8 +126,7 @@ TEST_F(BattleDrawing, EnemyLabelIsCentredAboveItsEnemy) {
   int left = 600, right = -1;
   for (int y = 365; y < 390; ++y)
     for (int x = 200; x < 400; ++x) {
-      Rgb c = rgbAt(x, y);
-      if (std::abs(c.r - yellow.r) < 40 && std::abs(c.g - yellow.g) < 40 && std::abs(c.b - yellow.b) < 40) {
+      if (near(rgbAt(x, y), yellow)) {
         left = std::min(left, x);
         right = std::max(right, x);
       }
