@@ -18,7 +18,7 @@ Game crowdedGame() {
   zdan = IMAGE(10, 24);
   guai1 = IMAGE(52, 52);
   guai2 = IMAGE(64, 64);
-  std::srand(1);
+  crt_srand(1);
   Game game;
   for (int i = 0; i < 16; ++i)
     game.enemies.push_back(Enemy{60 + (i % 8) * 70, 40 + (i / 8) * 200, i % 2, 1 + i % 2, true, i % 20, i % 3 == 0});

@@ -1,5 +1,5 @@
 // The battle's state changes: creation, the frame step and its helpers. Every random value is
-// one rand() call, taken in a fixed order, so that a seeded battle replays draw for draw.
+// one crt_rand() call, taken in a fixed order, so that a seeded battle replays draw for draw.
 #include "game.h"
 
 #include <algorithm>
@@ -34,10 +34,10 @@ constexpr COLORREF kRamBurstColor = 0x6464FF;
 bool keyHeld(int vk) { return GetAsyncKeyState(vk) < 0; }
 
 // One draw: a particle speed from -2.00 to +1.96 pixels a frame, in single precision.
-float randomVelocity() { return (rand() % 100 - 50) * 0.04f; }
+float randomVelocity() { return (crt_rand() % 100 - 50) * 0.04f; }
 
 // The particle's lifetime in frames: 15 to 29.
-int randomLife() { return 15 + rand() % 15; }
+int randomLife() { return 15 + crt_rand() % 15; }
 
 bool bulletHits(const Bullet& bullet, const Enemy& enemy) {
   const IMAGE& sprite = enemySprite(enemy.type);
@@ -82,7 +82,7 @@ Game::Game()
 void Game::chooseWords() {
   std::set<int> chosen;
   while (static_cast<int>(chosen.size()) < kPairCount) {
-    chosen.insert(rand() % FULL_WORD_COUNT);
+    chosen.insert(crt_rand() % FULL_WORD_COUNT);
   }
   for (int index : chosen) {
     words.emplace_back(fullEnglish[index], fullChinese[index]);
@@ -92,9 +92,9 @@ void Game::chooseWords() {
 void Game::createStars() {
   for (int i = 0; i < kStarCount; ++i) {
     Star star;
-    star.x = rand() % kFieldWidth;
-    star.y = rand() % kFieldHeight;
-    star.brightness = rand() % 200 + 55;
+    star.x = crt_rand() % kFieldWidth;
+    star.y = crt_rand() % kFieldHeight;
+    star.brightness = crt_rand() % 200 + 55;
     stars.push_back(star);
   }
 }
@@ -166,7 +166,7 @@ void Game::retargetAfterShot() {
     if (enemies[i].alive) living.push_back(i);
   }
   if (living.empty()) return;
-  int r = rand();
+  int r = crt_rand();
   const Enemy& chosen = enemies[living[static_cast<size_t>(r) % living.size()]];
   targetWord = chosen.wordIndex;
   targetIsEnglish = !chosen.isEnglish;
@@ -181,10 +181,10 @@ void Game::moveBullets() {
       continue;
     }
     LetterParticle spark;
-    spark.letter = static_cast<char>(65 + rand() % 26);
+    spark.letter = static_cast<char>(65 + crt_rand() % 26);
     spark.life = randomLife();
-    int red = 180 + rand() % 75;
-    int green = 180 + rand() % 75;
+    int red = 180 + crt_rand() % 75;
+    int green = 180 + crt_rand() % 75;
     spark.x = static_cast<float>(bullet.x);
     spark.y = static_cast<float>(bullet.y);
     spark.vx = randomVelocity();
@@ -240,8 +240,8 @@ void Game::scrollStars() {
   for (Star& star : stars) {
     if (star.y + 1 > kFieldHeight) {
       star.y = 0;
-      star.x = rand() % kFieldWidth;
-      star.brightness = 55 + rand() % 200;
+      star.x = crt_rand() % kFieldWidth;
+      star.brightness = 55 + crt_rand() % 200;
     } else {
       star.y += 1;
     }
@@ -278,7 +278,7 @@ void Game::resolveMatchingHit(const Bullet& bullet, Enemy& enemy, bool& enemiesC
   spawnLetterBurst(bullet.x, bullet.y, 20, kHitBurstColor);
   spawnShockwave(bullet.x, bullet.y, 150);
   if (enemy.hp <= 0) {
-    int burstSize = 40 + rand() % 30;
+    int burstSize = 40 + crt_rand() % 30;
     spawnLetterBurst(enemy.x, enemy.y, burstSize, kKillBurstColor);
     spawnShockwave(enemy.x, enemy.y, 200);
     spawnShockwave(enemy.x, enemy.y, 300);
@@ -323,13 +323,13 @@ void Game::removeDestroyedEnemies() {
 void Game::spawnEnemy() {
   if (frameCount % kSpawnPeriod != 0) return;
   Enemy enemy;
-  bool fast = rand() % 100 > 39;
+  bool fast = crt_rand() % 100 > 39;
   enemy.type = fast ? 1 : 0;
   enemy.hp = fast ? 1 : 2;
-  enemy.x = 50 + rand() % 500;
+  enemy.x = 50 + crt_rand() % 500;
   enemy.y = -50;
-  enemy.wordIndex = rand() % static_cast<int>(words.size());
-  enemy.isEnglish = rand() % 2 == 0;
+  enemy.wordIndex = crt_rand() % static_cast<int>(words.size());
+  enemy.isEnglish = crt_rand() % 2 == 0;
   enemy.alive = true;
   enemies.push_back(enemy);
 }
@@ -348,7 +348,7 @@ void Game::refreshTarget(bool enemiesChanged) {
     });
     if (held) return;
   }
-  int r = rand();
+  int r = crt_rand();
   const Enemy& chosen = enemies[static_cast<size_t>(r) % enemies.size()];
   targetWord = chosen.wordIndex;
   targetIsEnglish = !chosen.isEnglish;
@@ -358,8 +358,8 @@ void Game::refreshTarget(bool enemiesChanged) {
 
 // Two draws: the pair, then the side (even shows English).
 void Game::giveNewWord(Enemy& enemy) {
-  enemy.wordIndex = rand() % static_cast<int>(words.size());
-  enemy.isEnglish = rand() % 2 == 0;
+  enemy.wordIndex = crt_rand() % static_cast<int>(words.size());
+  enemy.isEnglish = crt_rand() % 2 == 0;
 }
 
 void Game::spawnLetterBurst(int x, int y, int count, COLORREF color) {
@@ -368,10 +368,10 @@ void Game::spawnLetterBurst(int x, int y, int count, COLORREF color) {
     particle.x = static_cast<float>(x);
     particle.y = static_cast<float>(y);
     // Letters and digits half and half.
-    if (rand() % 2 != 0) {
-      particle.letter = static_cast<char>(65 + rand() % 26);
+    if (crt_rand() % 2 != 0) {
+      particle.letter = static_cast<char>(65 + crt_rand() % 26);
     } else {
-      particle.letter = static_cast<char>(48 + rand() % 10);
+      particle.letter = static_cast<char>(48 + crt_rand() % 10);
     }
     particle.life = randomLife();
     particle.vx = randomVelocity();

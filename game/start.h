@@ -33,19 +33,35 @@ struct Screen {
 extern bool UI;
 extern int UIa;
 
+// A left-button release that the word field took in this frame, which the button answers as
+// if it had taken it itself (a press and its release usually reach the queue in different
+// frames, and the word field takes one message a frame).
+struct FieldRelease {
+  bool taken;
+  int x, y;
+};
+extern FieldRelease fieldRelease;
+
 // A new random word for the field: five draws, in the order x, y, speed, size, word.
 fxzm makeItem();
 // A new start screen: twenty new items, no hovered word, phase 0.
 Screen openScreen();
+// The width and height of each item's word as the hover test measured them in a frame.
+struct WordBox {
+  int w, h;
+};
+using WordBoxes = std::array<WordBox, ITEM_COUNT>;
+
 // One start-screen frame, drawn off screen; true when START was clicked, and then the frame
-// is left unfinished. The caller shows the frame and sleeps.
-bool runFrame(Screen& screen);
+// is left unfinished. The caller shows the frame and sleeps. `measured`, when given, receives
+// what the hover test measured (for the replay tool).
+bool runFrame(Screen& screen, WordBoxes* measured = nullptr);
 
 void drawBackground(float phase);
 void drawzm(fxzm item);
 void drawGlossBox(const fxzm& item);
 // The word field's part of a frame: draw pass, one mouse read, hover test and motion.
-void updateWordField(Screen& screen);
+void updateWordField(Screen& screen, WordBoxes* measured = nullptr);
 void drawTitle();
 bool drawStartUI(int w, int h, int x, int y, int fontSize);
 // Text with a one-pixel black outline, antialiased, in "Comic Sans MS".

@@ -7,6 +7,7 @@ namespace Start {
 
 bool UI = false;
 int UIa = 0;
+FieldRelease fieldRelease = {false, 0, 0};
 
 namespace {
 constexpr COLORREF kSunFill = 0x00FFFF;
@@ -55,12 +56,21 @@ void drawBackground(float phase) {
 
 bool drawStartUI(int w, int h, int x, int y, int fontSize) {
   bool grown = UI;
+  FieldRelease release = fieldRelease;
+  fieldRelease = FieldRelease{false, 0, 0};  // answered at most once
 
   // Every 75 drawn frames while the pointer is in, one queued message is read without a hit
   // test: a release there starts the battle wherever it happened. Only a message already in
   // the queue is taken, so the screen never freezes waiting for the pointer.
   if (UI && UIa % 75 == 0 && MouseHit()) {
     if (GetMouseMsg().uMsg == WM_LBUTTONUP) return true;
+  }
+
+  // A release over the button that the word field took this frame starts the battle, as if
+  // the button had taken it; the button then takes no message of its own this frame.
+  if (release.taken && x <= release.x && release.x <= x + w && y <= release.y && release.y <= y + h) {
+    UI = true;
+    return true;
   }
 
   if (MouseHit()) {

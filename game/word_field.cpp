@@ -16,12 +16,12 @@ const char* textOf(const fxzm& item) {
 
 fxzm makeItem() {
   fxzm item;
-  item.x = static_cast<float>(std::rand() % 1000 - 200);
-  item.y = static_cast<float>(std::rand() % 200 + 81);
-  int n = std::rand() % 80 + 40;
+  item.x = static_cast<float>(crt_rand() % 1000 - 200);
+  item.y = static_cast<float>(crt_rand() % 200 + 81);
+  int n = crt_rand() % 80 + 40;
   item.speed = n * 0.01f + 0.1f;
-  item.size = static_cast<float>(std::rand() % 20 + 15);
-  item.wordIndex = std::rand() % FULL_WORD_COUNT;
+  item.size = static_cast<float>(crt_rand() % 20 + 15);
+  item.wordIndex = crt_rand() % FULL_WORD_COUNT;
   item.isEnglish = true;
   return item;
 }
@@ -52,7 +52,7 @@ void drawGlossBox(const fxzm& item) {
   outtextxy(x + 5, y + s + 8, gloss);
 }
 
-void updateWordField(Screen& screen) {
+void updateWordField(Screen& screen, WordBoxes* measured) {
   // Lower words are drawn over higher ones; the items themselves keep their order.
   Items byHeight = screen.items;
   std::stable_sort(byHeight.begin(), byHeight.end(), [](const fxzm& a, const fxzm& b) { return a.y < b.y; });
@@ -60,11 +60,13 @@ void updateWordField(Screen& screen) {
 
   // At most one message a frame; a new one forgets the hovered word until it is tested again.
   int mx = 0, my = 0;
+  fieldRelease = FieldRelease{false, 0, 0};
   if (MouseHit()) {
     MOUSEMSG m = GetMouseMsg();
     mx = m.x;
     my = m.y;
     screen.hoveredIndex = -1;
+    if (m.uMsg == WM_LBUTTONUP) fieldRelease = FieldRelease{true, m.x, m.y};
   }
 
   bool searching = true;
@@ -76,6 +78,7 @@ void updateWordField(Screen& screen) {
     settextstyle(&font);
     const char* word = fullEnglish[item.wordIndex].c_str();
     int w = textwidth(word), h = textheight(word);
+    if (measured) (*measured)[k] = WordBox{w, h};
 
     bool hovered = searching && (k == screen.hoveredIndex || (mx > item.x && my > item.y && item.x + w > mx && item.y + h > my));
     if (hovered) {
@@ -87,8 +90,8 @@ void updateWordField(Screen& screen) {
     float next = item.x + item.speed;
     if (next > 1100) {
       item.x = -200;
-      item.y = static_cast<float>(std::rand() % 200 + 81);
-      item.wordIndex = std::rand() % FULL_WORD_COUNT;
+      item.y = static_cast<float>(crt_rand() % 200 + 81);
+      item.wordIndex = crt_rand() % FULL_WORD_COUNT;
     } else {
       item.x = next;
     }
@@ -107,10 +110,10 @@ void drawTitle() {
   outtextxy(300, 120, "Glossavo");
 }
 
-bool runFrame(Screen& screen) {
+bool runFrame(Screen& screen, WordBoxes* measured) {
   screen.phase += 0.01f;
   drawBackground(screen.phase);
-  updateWordField(screen);
+  updateWordField(screen, measured);
   drawTitle();
   if (screen.hoveredIndex != -1) {
     // The hovered word and its gloss once more, above the title.

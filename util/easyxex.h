@@ -84,7 +84,7 @@ int hit_button(GAME_STATE state);
 // ---- Keys, random numbers and vectors ------------------------------------------------
 bool keystate(int vk);  // true while the key (a VK_ code or 'A'..'Z', '0'..'9') is down
 
-// rand() % n, and low + rand() % (high - low): from low up to high - 1. random(0) gives 0
+// crt_rand() % n, and low + crt_rand() % (high - low): from low up to high - 1. random(0) gives 0
 // and random(low, low) gives low.
 int random(int n);
 int random(int low, int high);

@@ -26,14 +26,14 @@ bool keystate(int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; }
 
 int random(int n) {
   if (n == 0) return 0;
-  return std::rand() % n;
+  return crt_rand() % n;
 }
 
 int random(int low, int high) {
   if (high == low) return low;
   // The span in 64 bits: high - low can overflow an int.
   long long span = (long long)high - low;
-  return int((long long)low + std::rand() % span);
+  return int((long long)low + crt_rand() % span);
 }
 
 float radian(float x, float y) {

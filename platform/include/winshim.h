@@ -120,3 +120,10 @@ BOOL PtInRect(const RECT* rect, POINT pt);
 DWORD mciSendStringA(const char* command, char* reply, UINT replySize, HWND callback);
 // Plays a sound file; a null sound stops the one that plays.
 BOOL PlaySoundA(const char* sound, HMODULE module, DWORD flags);
+
+// Random numbers as the Windows C runtime makes them (state = state * 214013 + 2531011, the
+// value bits 16 to 30 of the state), 0 to CRT_RAND_MAX on every system. Seeding sets the
+// state; unseeded it starts at 1. One state for the whole program, not for each thread.
+constexpr int CRT_RAND_MAX = 0x7FFF;
+void crt_srand(unsigned seed);
+int crt_rand();

@@ -1,9 +1,12 @@
-// glossavo-trace --seed S --frames N [--keys FILE] [--sprites DIR] [--size NAME=WxH]...
-// Replays a seeded battle with scripted keys and prints its state after every frame as JSON.
+// glossavo-trace [--scene battle] --seed S --frames N [--keys FILE] [--sprites DIR] [--size NAME=WxH]...
+// glossavo-trace --scene start --seed S --frames N [--mouse FILE]
+// Replays a seeded battle with scripted keys, or a start screen with scripted mouse messages,
+// and prints its state after every frame as JSON.
 #include <cstdio>
 #include <iostream>
 #include <string>
 
+#include "start_trace.h"
 #include "trace.h"
 
 #ifndef GLOSSAVO_ASSETS
@@ -18,7 +21,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "glossavo-trace: %s; %s\n", error.c_str(), trace::kUsage);
     return 2;
   }
-  int status = trace::runTrace(options, std::cout, error);
+  int status = options.scene == "start" ? trace::runStartTrace(options, std::cout, error)
+                                        : trace::runTrace(options, std::cout, error);
   if (status != 0) std::fprintf(stderr, "glossavo-trace: %s; %s\n", error.c_str(), trace::kUsage);
   return status;
 }

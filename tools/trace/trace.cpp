@@ -17,7 +17,8 @@
 namespace trace {
 
 const char* const kUsage =
-    "usage: glossavo-trace --seed S --frames N [--keys FILE] [--sprites DIR] [--size NAME=WxH]...";
+    "usage: glossavo-trace [--scene battle] --seed S --frames N [--keys FILE] [--sprites DIR] [--size NAME=WxH]..."
+    " | --scene start --seed S --frames N [--mouse FILE]";
 
 namespace {
 
@@ -108,10 +109,12 @@ bool parseArguments(int argc, const char* const* argv, const std::string& defaul
   options.spritesDir = defaultSpritesDir;
   bool haveSeed = false;
   bool haveFrames = false;
+  bool haveBattleOption = false;  // --keys, --sprites or --size
+  bool haveStartOption = false;   // --mouse
   for (int i = 1; i < argc; ++i) {
     std::string option = argv[i];
     if (option != "--seed" && option != "--frames" && option != "--keys" &&
-        option != "--sprites" && option != "--size") {
+        option != "--sprites" && option != "--size" && option != "--scene" && option != "--mouse") {
       error = "unknown argument '" + option + "'";
       return false;
     }
@@ -135,11 +138,23 @@ bool parseArguments(int argc, const char* const* argv, const std::string& defaul
       }
       options.frames = static_cast<int>(number);
       haveFrames = true;
+    } else if (option == "--scene") {
+      if (value != "battle" && value != "start") {
+        error = "--scene needs battle or start, not '" + value + "'";
+        return false;
+      }
+      options.scene = value;
+    } else if (option == "--mouse") {
+      options.mouseFile = value;
+      haveStartOption = true;
     } else if (option == "--keys") {
       options.keysFile = value;
+      haveBattleOption = true;
     } else if (option == "--sprites") {
       options.spritesDir = value;
+      haveBattleOption = true;
     } else {
+      haveBattleOption = true;
       SpriteSize size;
       if (!parseSpriteSize(value, size)) {
         error = "--size needs NAME=WxH with NAME plane, zdan, guai1 or guai2 and sides from 0 to " +
@@ -151,6 +166,11 @@ bool parseArguments(int argc, const char* const* argv, const std::string& defaul
   }
   if (!haveSeed || !haveFrames) {
     error = haveSeed ? "--frames is required" : "--seed is required";
+    return false;
+  }
+  if (options.scene == "start" ? haveBattleOption : haveStartOption) {
+    error = options.scene == "start" ? "--keys, --sprites and --size belong to the battle scene"
+                                     : "--mouse belongs to the start scene";
     return false;
   }
   return true;
@@ -291,7 +311,7 @@ int runTrace(const Options& options, std::ostream& out, std::string& error) {
   }
   platform::release_all_keys();
 
-  srand(options.seed);
+  crt_srand(options.seed);
   Game game;
   out << frameJson(game, 0) << '\n';
   for (int frame = 1; frame <= options.frames; ++frame) {

@@ -22,6 +22,8 @@ struct SpriteSize {
 };
 
 struct Options {
+  std::string scene = "battle";  // "battle" or "start"
+  std::string mouseFile;         // the start scene's mouse script; empty: no message
   unsigned seed = 0;
   int frames = 0;
   std::string keysFile;    // empty: no key is held
@@ -41,7 +43,7 @@ std::string jsonString(const std::string& utf8);
 // lists the battle's word pairs.
 std::string frameJson(const Game& game, int frame);
 
-// The whole run: headless window, sprites, srand(seed), the Game, frame 0, then every frame's
+// The whole run: headless window, sprites, crt_srand(seed), the Game, frame 0, then every frame's
 // keys, update, draw and line. Returns the exit status: 0, or 2 with `error` set when the key
 // script or the sprite folder cannot be used.
 int runTrace(const Options& options, std::ostream& out, std::string& error);

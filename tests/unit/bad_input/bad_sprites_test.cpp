@@ -52,7 +52,7 @@ TEST(BadInput, BrokenOrMissingSpritesLeaveTheImagesAndTheBattleRuns) {
     EXPECT_EQ(guai2.getwidth(), 64) << dir;
     EXPECT_EQ(probe.getwidth(), 3);
 
-    std::srand(5);
+    crt_srand(5);
     Game game;
     platform::set_key(VK_SPACE, true);
     for (int frame = 0; frame < 300; ++frame) {

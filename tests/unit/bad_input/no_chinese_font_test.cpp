@@ -31,7 +31,7 @@ TEST(BadInput, NoChineseFontStillDrawsEverything) {
   if (std::getenv(kChildFlag)) {
     // The child: draw every kind of text the game draws, Chinese included.
     openHeadless(600, 800);
-    std::srand(3);
+    crt_srand(3);
     Game game;
     game.targetWord = 0;
     game.targetIsEnglish = false;

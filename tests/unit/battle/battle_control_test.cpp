@@ -179,17 +179,17 @@ TEST_F(BattleTest, RefreshKeepsOrReplacesTheTargetEveryTenthFrame) {
       case Outcome::Kept:
         EXPECT_EQ(game.targetWord, c.targetWord);
         EXPECT_EQ(game.targetIsEnglish, c.targetIsEnglish);
-        EXPECT_EQ(rand(), draws[0]) << "no draw";
+        EXPECT_EQ(crt_rand(), draws[0]) << "no draw";
         break;
       case Outcome::Cleared:
         EXPECT_EQ(game.targetWord, -1);
-        EXPECT_EQ(rand(), draws[0]) << "no draw";
+        EXPECT_EQ(crt_rand(), draws[0]) << "no draw";
         break;
       case Outcome::Drawn: {
         const Enemy& chosen = c.enemies[draws[0] % c.enemies.size()];
         EXPECT_EQ(game.targetWord, chosen.wordIndex);
         EXPECT_EQ(game.targetIsEnglish, !chosen.isEnglish);
-        EXPECT_EQ(rand(), draws[1]) << "one draw";
+        EXPECT_EQ(crt_rand(), draws[1]) << "one draw";
         break;
       }
     }

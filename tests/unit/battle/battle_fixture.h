@@ -1,7 +1,7 @@
 #pragma once
 // A battle on the headless backend with sprites of known sizes and empty entity lists, ready
 // for a test to place entities and run one frame. Random draws are checked against the
-// sequence rand() gives from the same seed.
+// sequence crt_rand() gives from the same seed.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,21 +23,21 @@ inline void useTestSprites() {
   guai2 = IMAGE(51, 41);
 }
 
-// The first `count` values rand() gives after srand(seed).
+// The first `count` values crt_rand() gives after crt_srand(seed).
 inline std::vector<int> randSequence(unsigned seed, int count) {
-  srand(seed);
+  crt_srand(seed);
   std::vector<int> values;
-  for (int i = 0; i < count; ++i) values.push_back(rand());
+  for (int i = 0; i < count; ++i) values.push_back(crt_rand());
   return values;
 }
 
-// How many rand() values `action` takes after srand(seed): the place of the next value in the
+// How many crt_rand() values `action` takes after crt_srand(seed): the place of the next value in the
 // reference sequence, or -1 when it is not among the first 5000.
 inline int drawsConsumed(unsigned seed, const std::function<void()>& action) {
   std::vector<int> reference = randSequence(seed, 5000);
-  srand(seed);
+  crt_srand(seed);
   action();
-  int next = rand();
+  int next = crt_rand();
   for (size_t i = 0; i < reference.size(); ++i) {
     if (reference[i] == next) return static_cast<int>(i);
   }
@@ -92,11 +92,11 @@ class BattleTest : public ::testing::Test {
   void reset() {
     platform::release_all_keys();
     useTestSprites();
-    srand(kSeed);
+    crt_srand(kSeed);
     game = Game();
     game.stars.clear();
     game.frameCount = 1;
-    srand(kSeed);
+    crt_srand(kSeed);
   }
 
   void TearDown() override { platform::release_all_keys(); }
@@ -108,7 +108,7 @@ class BattleTest : public ::testing::Test {
   // The values that the next frame's draws will take, in order.
   static std::vector<int> reference(int count = 400) {
     std::vector<int> values = randSequence(kSeed, count);
-    srand(kSeed);
+    crt_srand(kSeed);
     return values;
   }
 

@@ -120,7 +120,7 @@ TEST_F(BattleTest, KillScoresTenBurstsAndRefreshesTheTarget) {
   EXPECT_EQ(game.shockwaves[1].x, 300);
   EXPECT_EQ(game.shockwaves[2].maxRadius, 300);
   EXPECT_EQ(game.shockwaves[2].y, 100);
-  EXPECT_EQ(rand(), d[107 + 5 * killBurst]) << "the kill burst takes 5 draws a particle";
+  EXPECT_EQ(crt_rand(), d[107 + 5 * killBurst]) << "the kill burst takes 5 draws a particle";
 }
 
 TEST_F(BattleTest, WrongHitCostsOneHpAndRelabelsTheEnemy) {

@@ -172,8 +172,8 @@ namespace {
 // A seed whose first draw has the given remainder modulo 100.
 unsigned seedWithFirstDrawModulo100(int remainder) {
   for (unsigned seed = 1;; ++seed) {
-    srand(seed);
-    if (rand() % 100 == remainder) return seed;
+    crt_srand(seed);
+    if (crt_rand() % 100 == remainder) return seed;
   }
 }
 
@@ -187,7 +187,7 @@ TEST_F(BattleTest, SpawnBuildsAnEnemyFromFourDraws) {
     game.frameCount = 0;
     unsigned seed = seedWithFirstDrawModulo100(kindRemainder);
     std::vector<int> d = randSequence(seed, 4);
-    srand(seed);
+    crt_srand(seed);
     game.update();
 
     ASSERT_EQ(game.enemies.size(), 1u);
@@ -205,7 +205,7 @@ TEST_F(BattleTest, SpawnBuildsAnEnemyFromFourDraws) {
 }
 
 TEST_F(BattleTest, FirstEnemyComesInFrameOneThenEverySixtyFrames) {
-  srand(kSeed);
+  crt_srand(kSeed);
   game = Game();
   std::vector<int> spawnFrames;
   for (int frame = 1; frame <= 125; ++frame) {

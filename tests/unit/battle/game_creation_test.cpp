@@ -20,7 +20,7 @@ int bankIndexOf(const std::string& english) {
 }  // namespace
 
 TEST(GameCreation, StartsWithTwentyBankPairsInOrderAndThreeHundredStars) {
-  srand(4);
+  crt_srand(4);
   Game game;
 
   ASSERT_EQ(game.words.size(), 20u);
@@ -59,19 +59,19 @@ TEST(GameCreation, StartsWithTwentyBankPairsInOrderAndThreeHundredStars) {
 TEST(GameCreation, DrawsTheWordsFirstThenEachStarsXYAndBrightness) {
   for (unsigned seed = 1; seed <= 30; ++seed) {
     SCOPED_TRACE(seed);
-    srand(seed);
+    crt_srand(seed);
     std::set<int> indices;
-    while (indices.size() < 20) indices.insert(rand() % FULL_WORD_COUNT);
+    while (indices.size() < 20) indices.insert(crt_rand() % FULL_WORD_COUNT);
     std::vector<Star> stars;
     for (int i = 0; i < 300; ++i) {
       Star star;
-      star.x = rand() % 600;
-      star.y = rand() % 800;
-      star.brightness = rand() % 200 + 55;
+      star.x = crt_rand() % 600;
+      star.y = crt_rand() % 800;
+      star.brightness = crt_rand() % 200 + 55;
       stars.push_back(star);
     }
 
-    srand(seed);
+    crt_srand(seed);
     Game game;
     std::vector<int> chosen;
     for (const auto& pair : game.words) chosen.push_back(bankIndexOf(pair.first));
@@ -85,11 +85,11 @@ TEST(GameCreation, DrawsTheWordsFirstThenEachStarsXYAndBrightness) {
 }
 
 TEST(GameCreation, SameSeedGivesEqualGames) {
-  srand(77);
+  crt_srand(77);
   Game first;
-  srand(77);
+  crt_srand(77);
   Game second;
-  srand(78);
+  crt_srand(78);
   Game other;
   EXPECT_TRUE(first == second);
   EXPECT_FALSE(first == other);
@@ -97,7 +97,7 @@ TEST(GameCreation, SameSeedGivesEqualGames) {
 
 // The comparison must see a change in any one field, since the game-over tests rely on it.
 TEST(GameCreation, EqualityLooksAtEveryField) {
-  srand(3);
+  crt_srand(3);
   Game base;
   base.bullets.push_back({100, 200, 3, true, true});
   base.enemies.push_back({300, 100, 0, 2, true, 5, false});

@@ -134,7 +134,7 @@ TEST(TraceJson, StringsAreEscaped) {
 }
 
 TEST(TraceJson, FrameLineListsTheWholeState) {
-  srand(1);
+  crt_srand(1);
   Game game;
   game.words = {{"apple", "苹果"}, {"among", "在...之中"}};
   game.player = {1, 2, -3, 4};

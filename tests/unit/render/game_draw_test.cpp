@@ -24,7 +24,7 @@ class BattleDrawing : public ::testing::Test {
     zdan = solidSprite("bullet.png", 4, 8, 0xFFFF00FF);
     guai1 = solidSprite("fast.png", 30, 30, 0xFF00FF00);
     guai2 = solidSprite("slow.png", 40, 40, 0xFF0000FF);
-    std::srand(1);
+    crt_srand(1);
     game = Game();
     game.stars.clear();
     game.player.x = 100;
@@ -107,6 +107,7 @@ TEST_F(BattleDrawing, TargetShowsBesideTheShipAndInTheHeadsUpLine) {
   EXPECT_EQ(countNear(cyan, 110, 560, 300, 600), 0) << "no target, nothing beside the ship";
   EXPECT_GT(countNear(Rgb{255, 255, 255}, 10, 10, 400, 32), 100) << "the heads-up line";
 
+  game.words[3] = {"vocabulary", "词汇表"};  // a pair long enough on both sides to count its pixels
   for (bool english : {true, false}) {
     game.targetWord = 3;
     game.targetIsEnglish = english;

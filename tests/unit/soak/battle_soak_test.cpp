@@ -52,7 +52,7 @@ TEST(Soak, MillionBattleFramesKeepTheStateSound) {
   zdan = IMAGE(10, 24);
   guai1 = IMAGE(52, 52);
   guai2 = IMAGE(64, 64);
-  std::srand(2024);
+  crt_srand(2024);
   Game game;
   int battles = 1, kills = 0;
   long memoryAfterWarmUp = 0;

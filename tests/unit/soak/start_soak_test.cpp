@@ -42,7 +42,7 @@ void expectSound(const Start::Screen& s, int frame) {
 TEST(Soak, StartScreenFramesWithRandomMouseStaySound) {
   openHeadless(900, 600);
   BeginBatchDraw();
-  std::srand(77);
+  crt_srand(77);
   Start::Screen screen = Start::openScreen();
   // The word field is the screen's state; the backdrop and the button only draw. Their frames
   // are exercised by the cycles below; here the word field runs alone, a million times.
@@ -64,7 +64,7 @@ TEST(Soak, ThousandTripsBetweenTheScenes) {
   for (int trip = 1; trip <= 1000; ++trip) {
     initgraph(900, 600);
     BeginBatchDraw();
-    std::srand(trip);
+    crt_srand(trip);
     Start::Screen screen = Start::openScreen();
     for (int frame = 0; frame < 3; ++frame) {
       pushRandomMouse();

@@ -82,10 +82,42 @@ TEST(StartButton, PressAndReleaseInOneFrameStartTheBattleAndTheHoverSurvives) {
   EXPECT_TRUE(drawnGrown());
 }
 
-TEST(StartButton, ReleaseTakenByTheWordFieldIsLostForTheButton) {
+TEST(StartButton, LoneReleaseTakenByTheWordFieldStartsTheBattleOnlyOverTheButton) {
+  // A held click: the press went in an earlier frame, the release is the word field's one
+  // message of this frame. The button answers it with the rectangle as passed, edges included,
+  // and then takes no message of its own: the move queued behind the release stays.
+  struct Case { const char* what; int x, y; bool starts; } cases[] = {
+      {"middle", 450, 410, true},
+      {"top-left corner", 350, 380, true},
+      {"bottom-right corner", 550, 440, true},
+      {"just right", 551, 410, false},
+      {"just above", 450, 379, false},
+      {"in the grown button only", 345, 410, false},
+      {"far away", 10, 10, false},
+  };
+  for (const Case& c : cases) {
+    resetButton(false, 1);
+    Start::Screen screen = Start::openScreen();
+    platform::push_mouse(WM_LBUTTONUP, c.x, c.y);
+    platform::push_mouse(WM_MOUSEMOVE, 700, 500);
+    EXPECT_EQ(Start::runFrame(screen), c.starts) << c.what;
+    EXPECT_EQ(Start::UI, c.starts) << c.what;
+    EXPECT_EQ(platform::mouse_queue_size(), c.starts ? 1u : 0u) << c.what;
+    if (c.starts) {
+      EXPECT_EQ(Start::UIa, 1) << c.what << ": a starting call leaves the counter";
+    }
+  }
+}
+
+TEST(StartButton, ReleaseTheWordFieldTookIsAnsweredInItsOwnFrameOnly) {
   resetButton(false, 1);
   Start::Screen screen = Start::openScreen();
   platform::push_mouse(WM_LBUTTONUP, 450, 410);
-  EXPECT_FALSE(Start::runFrame(screen));
-  EXPECT_EQ(platform::mouse_queue_size(), 0u);
+  Start::updateWordField(screen);  // the release is taken, but no button runs in this frame
+  Start::updateWordField(screen);  // the next frame's field takes nothing
+  EXPECT_FALSE(callButton());
+
+  platform::push_mouse(WM_LBUTTONUP, 450, 410);
+  EXPECT_TRUE(Start::runFrame(screen));
+  EXPECT_FALSE(callButton()) << "answered once";
 }

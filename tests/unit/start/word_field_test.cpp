@@ -23,7 +23,7 @@ Box wordBox(const Start::fxzm& item) {
 
 TEST(WordField, NewItemsAreInRangeAndFollowTheSeed) {
   openHeadless(900, 600);
-  std::srand(7);
+  crt_srand(7);
   Start::Screen first = Start::openScreen();
   for (const Start::fxzm& item : first.items) {
     EXPECT_GE(item.x, -200);
@@ -41,7 +41,7 @@ TEST(WordField, NewItemsAreInRangeAndFollowTheSeed) {
   EXPECT_EQ(first.hoveredIndex, -1);
   EXPECT_EQ(first.phase, 0);
 
-  std::srand(7);
+  crt_srand(7);
   Start::Screen second = Start::openScreen();
   for (int k = 0; k < Start::ITEM_COUNT; ++k) {
     EXPECT_EQ(first.items[k].x, second.items[k].x);
@@ -110,10 +110,10 @@ TEST(WordField, WordPastTheRightEdgeComesBackWithANewHeightAndWord) {
   Start::Screen screen = quietScreen();
   screen.items[0] = Start::fxzm{1099.5f, 150, 1.25f, 22, 4, true};
   screen.items[1] = Start::fxzm{1098.5f, 150, 1.5f, 22, 4, true};  // lands exactly on 1100: stays
-  std::srand(3);
-  int expectedY = std::rand() % 200 + 81;
-  int expectedWord = std::rand() % FULL_WORD_COUNT;
-  std::srand(3);
+  crt_srand(3);
+  int expectedY = crt_rand() % 200 + 81;
+  int expectedWord = crt_rand() % FULL_WORD_COUNT;
+  crt_srand(3);
   Start::updateWordField(screen);
   EXPECT_EQ(screen.items[0].x, -200);
   EXPECT_EQ(screen.items[0].y, expectedY);

@@ -31,10 +31,10 @@ TEST(MathKeyStateTest, FollowsTheKeyDownAndUp) {
 TEST(MathRandomTest, OneArgumentDrawsMatchRandModN) {
   for (int n : {1, 2, 5, -5, 7, 32768, INT_MAX, INT_MIN}) {
     for (unsigned seed : {1u, 2u, 99u}) {
-      std::srand(seed);
+      crt_srand(seed);
       int expected[20];
-      for (int& e : expected) e = std::rand() % n;
-      std::srand(seed);
+      for (int& e : expected) e = crt_rand() % n;
+      crt_srand(seed);
       for (int e : expected) ASSERT_EQ(random(n), e) << "n " << n << " seed " << seed;
     }
   }
@@ -47,10 +47,10 @@ TEST(MathRandomTest, RangesOfDraws) {
   };
   const Case cases[] = {
       {5, 6, 5, 5},        {10, 5, 10, 14},       {-10, 10, -10, 9},  {0, 3, 0, 2},
-      {7, 7, 7, 7},        {-3, -3, -3, -3},      {0, 0, 0, 0},
-      {INT_MIN, INT_MAX, INT_MIN, int((long long)INT_MIN + RAND_MAX)},  // the span overflows an int
+      {7, 7, 7, 7},        {-3, -3, -3, -3},      {0, 0, 0, 0},       {0, 100000, 0, CRT_RAND_MAX},
+      {INT_MIN, INT_MAX, INT_MIN, int((long long)INT_MIN + CRT_RAND_MAX)},  // the span overflows an int
   };
-  std::srand(4242);
+  crt_srand(4242);
   for (const Case& c : cases) {
     for (int i = 0; i < 500; ++i) {
       int v = random(c.low, c.high);
@@ -64,10 +64,10 @@ TEST(MathRandomTest, RangesOfDraws) {
 }
 
 TEST(MathRandomTest, TwoArgumentDrawsAddRandModSpan) {
-  std::srand(77);
+  crt_srand(77);
   int expected[10];
-  for (int& e : expected) e = 100 + std::rand() % 50;
-  std::srand(77);
+  for (int& e : expected) e = 100 + crt_rand() % 50;
+  crt_srand(77);
   for (int e : expected) ASSERT_EQ(random(100, 150), e);
 }
 
