@@ -12,9 +12,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/backend.h"
 #include "core/canvas.h"
+#include "core/frame_diff.h"
 #include "graphics.h"
 #include "platform.h"
 
@@ -22,6 +24,7 @@ namespace {
 
 SDL_Window* gWindow = nullptr;
 bool gVideoReady = false;
+core::FrameShadow gShown;  // what the window shows: a present sends only what differs from it
 
 std::string window_title() {
   // The program file's name without folder and extension, as the Windows kit shows it.
@@ -112,6 +115,8 @@ void handle(const SDL_Event& e) {
       // A new size makes SDL replace the window's pixels at the next look: the canvas must not
       // be drawing into them by then.
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && e.window.windowID == current) core::detach_canvas();
+      // The window lost what it showed (uncovered, resized): the next present sends it all.
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) gShown = {};
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -147,6 +152,7 @@ void open(int width, int height) {
   if (gWindow) SDL_DestroyWindow(gWindow);
   gWindow = SDL_CreateWindow(window_title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
   if (!gWindow) no_display(SDL_GetError());
+  gShown = {};
   SDL_RaiseWindow(gWindow);
 }
 
@@ -186,7 +192,19 @@ void present(cairo_surface_t* canvas) {
                         target->pitch);
     }
   }
-  SDL_UpdateWindowSurface(gWindow);
+  if (target->format->BytesPerPixel != 4) {
+    SDL_UpdateWindowSurface(gWindow);
+    return;
+  }
+  // Only the tiles that changed since the last present go to the window; an unchanged frame
+  // sends nothing.
+  std::vector<core::ChangedRect> changed =
+      core::diff_frame(gShown, static_cast<const unsigned char*>(target->pixels), target->w, target->h, target->pitch);
+  if (changed.empty()) return;
+  static std::vector<SDL_Rect> rects;
+  rects.clear();
+  for (const core::ChangedRect& c : changed) rects.push_back({c.x, c.y, c.w, c.h});
+  SDL_UpdateWindowSurfaceRects(gWindow, rects.data(), static_cast<int>(rects.size()));
 }
 
 void poll() {

@@ -1,0 +1,30 @@
+#pragma once
+// Internal to the platform layer: which parts of a frame differ from the frame shown before it,
+// so that a present sends the window only those parts.
+#include <cstdint>
+#include <vector>
+
+namespace core {
+
+struct ChangedRect {
+  int x, y, w, h;
+};
+
+// The last frame sent to the window, as 32-bit pixels, tightly packed.
+struct FrameShadow {
+  std::vector<uint32_t> pixels;
+  int width = 0;
+  int height = 0;
+};
+
+// Compares a frame of 32-bit pixels with the shadow, brings the shadow up to date and returns
+// the areas that changed: tiles of kDiffTileWidth x kDiffTileHeight pixels (clipped to the
+// frame), with neighbours in a band of rows joined into one rectangle and rectangles of the same
+// columns in consecutive bands joined into one. An identical frame gives no rectangle; a shadow
+// of another size (or none) gives the whole frame.
+std::vector<ChangedRect> diff_frame(FrameShadow& shadow, const unsigned char* frame, int width, int height,
+                                    int stride);
+
+constexpr int kDiffTileWidth = 64;
+constexpr int kDiffTileHeight = 16;
+}  // namespace core

@@ -1,0 +1,117 @@
+// The comparison of a frame with the last one shown: what it reports must cover every changed
+// pixel and nothing but changed tiles, and the kept frame must become the new one.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <ostream>
+#include <cstdlib>
+#include <vector>
+
+#include "core/frame_diff.h"
+
+using core::ChangedRect;
+using core::diff_frame;
+using core::FrameShadow;
+using core::kDiffTileHeight;
+using core::kDiffTileWidth;
+
+namespace core {
+bool operator==(const ChangedRect& a, const ChangedRect& b) {
+  return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+void PrintTo(const ChangedRect& r, std::ostream* out) { *out << "{" << r.x << "," << r.y << " " << r.w << "x" << r.h << "}"; }
+}  // namespace core
+
+namespace {
+// A frame with a row stride wider than its pixels, as window surfaces often have.
+struct Frame {
+  int width, height, stride;
+  std::vector<unsigned char> bytes;
+  Frame(int w, int h) : width(w), height(h), stride(4 * w + 12), bytes(size_t(stride) * h, 0) {}
+  uint32_t& at(int x, int y) { return *reinterpret_cast<uint32_t*>(&bytes[size_t(y) * stride + 4 * size_t(x)]); }
+};
+
+std::vector<ChangedRect> diff(FrameShadow& shadow, Frame& f) {
+  return diff_frame(shadow, f.bytes.data(), f.width, f.height, f.stride);
+}
+
+bool shadow_matches(const FrameShadow& shadow, Frame& f) {
+  for (int y = 0; y < f.height; ++y)
+    for (int x = 0; x < f.width; ++x)
+      if (shadow.pixels[size_t(y) * f.width + x] != f.at(x, y)) return false;
+  return true;
+}
+}  // namespace
+
+TEST(FrameDiff, FirstFrameAndNewSizeAreSentWhole) {
+  FrameShadow shadow;
+  Frame f(200, 50);
+  f.at(3, 4) = 0xFF112233;
+  EXPECT_EQ(diff(shadow, f), (std::vector<ChangedRect>{{0, 0, 200, 50}}));
+  EXPECT_TRUE(shadow_matches(shadow, f));
+
+  Frame bigger(210, 50);
+  EXPECT_EQ(diff(shadow, bigger), (std::vector<ChangedRect>{{0, 0, 210, 50}}));
+  EXPECT_TRUE(shadow_matches(shadow, bigger));
+}
+
+TEST(FrameDiff, ReportsTheChangedTilesJoined) {
+  // 200 x 50: tiles of 64 x 16, the last column 8 pixels wide and the last band 2 rows high.
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> changed;
+    std::vector<ChangedRect> expected;
+  } cases[] = {
+      {"nothing changed", {}, {}},
+      {"one pixel", {{70, 20}}, {{64, 16, 64, 16}}},
+      {"neighbouring tiles in a band join", {{10, 3}, {70, 15}}, {{0, 0, 128, 16}}},
+      {"tiles apart in a band stay apart", {{10, 3}, {130, 3}}, {{0, 0, 64, 16}, {128, 0, 64, 16}}},
+      {"the same columns in following bands join", {{65, 0}, {66, 20}, {67, 40}}, {{64, 0, 64, 48}}},
+      {"other columns in the next band do not", {{65, 0}, {5, 20}}, {{64, 0, 64, 16}, {0, 16, 64, 16}}},
+      {"the clipped corner tile", {{199, 49}}, {{192, 48, 8, 2}}},
+  };
+  for (const Case& c : cases) {
+    FrameShadow shadow;
+    Frame f(200, 50);
+    diff(shadow, f);
+    for (auto [x, y] : c.changed) f.at(x, y) = 0xFFFFFFFF;
+    EXPECT_EQ(diff(shadow, f), c.expected) << c.what;
+    EXPECT_TRUE(shadow_matches(shadow, f)) << c.what;
+    EXPECT_TRUE(diff(shadow, f).empty()) << c.what << ": the same frame again sends nothing";
+  }
+}
+
+TEST(FrameDiff, RandomChangesAreAllCoveredByChangedTilesOnly) {
+  std::srand(7);
+  FrameShadow shadow;
+  Frame f(333, 121);
+  diff(shadow, f);
+  for (int round = 0; round < 20; ++round) {
+    Frame before = f;
+    int changes = std::rand() % 40;
+    for (int i = 0; i < changes; ++i) f.at(std::rand() % f.width, std::rand() % f.height) = uint32_t(std::rand());
+    std::vector<ChangedRect> rects = diff(shadow, f);
+    ASSERT_TRUE(shadow_matches(shadow, f));
+    std::vector<int> cover(size_t(f.width) * f.height, 0);
+    for (const ChangedRect& r : rects) {
+      ASSERT_TRUE(r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + r.w <= f.width && r.y + r.h <= f.height);
+      for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x) ++cover[size_t(y) * f.width + x];
+      // Every tile inside a rectangle holds a change.
+      for (int ty = r.y; ty < r.y + r.h; ty += kDiffTileHeight)
+        for (int tx = r.x; tx < r.x + r.w; tx += kDiffTileWidth) {
+          bool any = false;
+          for (int y = ty; y < std::min(ty + kDiffTileHeight, f.height); ++y)
+            for (int x = tx; x < std::min(tx + kDiffTileWidth, f.width); ++x) any |= before.at(x, y) != f.at(x, y);
+          EXPECT_TRUE(any) << "round " << round << ": an unchanged tile at " << tx << "," << ty << " was sent";
+        }
+    }
+    for (int y = 0; y < f.height; ++y)
+      for (int x = 0; x < f.width; ++x) {
+        int covered = cover[size_t(y) * f.width + x];
+        EXPECT_LE(covered, 1) << "sent twice";
+        if (before.at(x, y) != f.at(x, y)) EXPECT_EQ(covered, 1) << "round " << round << ": " << x << "," << y << " not sent";
+      }
+  }
+}
