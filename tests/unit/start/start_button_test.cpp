@@ -89,3 +89,14 @@ TEST(StartButton, ReleaseTakenByTheWordFieldIsLostForTheButton) {
   EXPECT_FALSE(Start::runFrame(screen));
   EXPECT_EQ(platform::mouse_queue_size(), 0u);
 }
+
+TEST(StartButton, AClickAfterAWheelFloodStartsTheBattleWithinASecondOfFrames) {
+  resetButton(false, 1);
+  Start::Screen screen = Start::openScreen();
+  for (int i = 0; i < 1000; ++i) platform::push_mouse(WM_MOUSEWHEEL, 450, 410, -120);
+  platform::push_mouse(WM_LBUTTONDOWN, 450, 410);
+  platform::push_mouse(WM_LBUTTONUP, 450, 410);
+  int frames = 1;
+  while (!Start::runFrame(screen) && frames < 60) ++frames;
+  EXPECT_LT(frames, 60) << "START still not answered after 60 frames (one second)";
+}
