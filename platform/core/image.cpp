@@ -1,12 +1,10 @@
 // Images and their device contexts: creation, copying, PNG loading.
-#include <sys/stat.h>
-
-#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "device.h"
 #include "gbk.h"
+#include "png_file.h"
 
 namespace core {
 
@@ -75,23 +73,17 @@ int IMAGE::getheight() const { return height; }
 
 namespace {
 
-// Pictures larger than this are refused before decoding: a PNG header can claim any size.
-constexpr unsigned kMaxSide = 16384;
-constexpr unsigned long long kMaxPixels = 64ull * 1024 * 1024;
+struct MemoryReader {
+  const std::string& bytes;
+  size_t at;
+};
 
-bool png_size_is_sane(FILE* file) {
-  unsigned char header[24];
-  if (std::fread(header, 1, sizeof header, file) != sizeof header) return false;
-  static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (std::memcmp(header, signature, 8) != 0 || std::memcmp(header + 12, "IHDR", 4) != 0) return false;
-  auto be32 = [](const unsigned char* p) { return (unsigned(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; };
-  unsigned w = be32(header + 16), h = be32(header + 20);
-  return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && 1ull * w * h <= kMaxPixels;
-}
-
-cairo_status_t read_from_file(void* closure, unsigned char* data, unsigned int length) {
-  return std::fread(data, 1, length, static_cast<FILE*>(closure)) == length ? CAIRO_STATUS_SUCCESS
-                                                                           : CAIRO_STATUS_READ_ERROR;
+cairo_status_t read_from_memory(void* closure, unsigned char* data, unsigned int length) {
+  MemoryReader* reader = static_cast<MemoryReader*>(closure);
+  if (length > reader->bytes.size() - reader->at) return CAIRO_STATUS_READ_ERROR;
+  std::memcpy(data, reader->bytes.data() + reader->at, length);
+  reader->at += length;
+  return CAIRO_STATUS_SUCCESS;
 }
 
 // Paints `source` into a new ARGB32 surface of the given size, stretched to fill it.
@@ -111,16 +103,12 @@ cairo_surface_t* to_argb(cairo_surface_t* source, int width, int height) {
 int loadimage(IMAGE* image, const char* file, int width, int height, bool /*resize*/) {
   if (!image || !file) return 1;
   std::string path = gbk_to_utf8(file);
-  struct stat info;
-  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return 1;
-  FILE* in = std::fopen(path.c_str(), "rb");
-  if (!in) return 1;
-  cairo_surface_t* picture = nullptr;
-  if (png_size_is_sane(in)) {
-    std::rewind(in);
-    picture = cairo_image_surface_create_from_png_stream(read_from_file, in);
-  }
-  std::fclose(in);
+  std::string png;
+  if (!read_png_within_limits(path, &png)) return 1;  // the image keeps what it held
+  MemoryReader reader{png, 0};
+  cairo_surface_t* picture = cairo_image_surface_create_from_png_stream(read_from_memory, &reader);
+  // cairo keeps a copy of the file with the picture, for printing; nothing here prints.
+  cairo_surface_set_mime_data(picture, CAIRO_MIME_TYPE_PNG, nullptr, 0, nullptr, nullptr);
   if (!picture || cairo_surface_status(picture) != CAIRO_STATUS_SUCCESS) {
     if (picture) cairo_surface_destroy(picture);
     return 1;  // the image keeps what it held

@@ -11,8 +11,10 @@
 
 namespace {
 
-// Enough for any burst of clicks; moves are merged long before the queue gets near it.
-constexpr size_t kMaxQueued = 1024;
+// One bound for every kind of message. The start screen reads two messages a frame, so a full
+// queue drains in 30 frames, half a second at 60 frames a second: stale input never lags far
+// behind the screen. Moves are merged long before the queue gets near it.
+constexpr size_t kMaxQueued = 60;
 
 std::deque<MOUSEMSG> gQueue;
 bool gKeys[256];
@@ -28,15 +30,8 @@ void enqueue(const MOUSEMSG& message) {
     gQueue.back() = message;
     return;
   }
-  if (gQueue.size() >= kMaxQueued) {
-    // Full: make room by dropping the oldest move; button messages are never dropped.
-    for (auto it = gQueue.begin(); it != gQueue.end(); ++it) {
-      if (is_move(*it)) {
-        gQueue.erase(it);
-        break;
-      }
-    }
-  }
+  // Full: the oldest message goes, whatever its kind; the newest input is what matters.
+  if (gQueue.size() >= kMaxQueued) gQueue.pop_front();
   gQueue.push_back(message);
 }
 

@@ -19,6 +19,7 @@
 #include "core/frame_diff.h"
 #include "graphics.h"
 #include "platform.h"
+#include "x11_errors.h"
 
 namespace {
 
@@ -46,6 +47,9 @@ void start_video() {
   // Leave the screensaver to the desktop: inhibiting it goes through D-Bus, whose start-up
   // (autolaunching a session bus where none runs) costs more than the rest of the start-up.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // SIGTERM and SIGINT keep their default action, ending the process at once whatever it is
+  // doing; SDL's handlers would only queue a quit event for the next time events are read.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Ask for the display that is there; with none, say so at once rather than let SDL probe
   // (and print) its way down to a driver that shows nothing.
   if (!std::getenv("SDL_VIDEODRIVER")) {
@@ -105,12 +109,13 @@ UINT button_message(Uint8 button, bool down) {
 }
 
 void handle(const SDL_Event& e) {
-  // Events still queued for a window that has been replaced are dropped.
+  // Events still queued for a window that has been replaced are dropped, but a close request
+  // for any of our windows is honoured.
   Uint32 current = gWindow ? SDL_GetWindowID(gWindow) : 0;
   switch (e.type) {
     case SDL_QUIT: end_process();
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_CLOSE && e.window.windowID == current) end_process();
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) end_process();
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && e.window.windowID == current) platform::release_all_keys();
       // A new size makes SDL replace the window's pixels at the next look: the canvas must not
       // be drawing into them by then.
@@ -143,20 +148,26 @@ void handle(const SDL_Event& e) {
         platform::push_mouse(WM_MOUSEWHEEL, x, y, e.wheel.y * 120);
       }
       break;
+    case SDL_SYSWMEVENT:
+      if (x11::ends_program(e.syswm.msg)) end_process();
+      break;
     default: break;
   }
 }
 
 void open(int width, int height) {
   start_video();
+  if (gWindow) x11::window_closing(gWindow);
   if (gWindow) SDL_DestroyWindow(gWindow);
   gWindow = SDL_CreateWindow(window_title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
   if (!gWindow) no_display(SDL_GetError());
   gShown = {};
+  x11::window_opened(gWindow);
   SDL_RaiseWindow(gWindow);
 }
 
 void close() {
+  if (gWindow) x11::window_closing(gWindow);
   if (gWindow) SDL_DestroyWindow(gWindow);
   gWindow = nullptr;
 }

@@ -51,25 +51,42 @@ TEST(Mouse, FloodOfMovesStaysSmallAndEndsAtTheNewestPointer) {
   EXPECT_EQ(m.y, 99999 % 77);
 }
 
-TEST(Mouse, ButtonsAreNeverDroppedAndTheQueueIsBounded) {
+// The queue's documented bound: 60 messages of any kind.
+constexpr size_t kQueueBound = 60;
+
+TEST(Mouse, AFloodOfClicksKeepsTheQueueAtItsBoundAndTheNewestMessages) {
   openHeadless(100, 100);
-  // Moves between clicks cannot merge with each other; the queue drops moves to stay bounded.
+  // Presses and releases never merge; x carries each message's number (modulo 100, as pixels).
   for (int i = 0; i < 100000; ++i) {
-    platform::push_mouse(WM_MOUSEMOVE, i % 100, 0);
-    if (i % 1000 == 0) {
-      platform::push_mouse(WM_LBUTTONDOWN, 1, 1);
-      platform::push_mouse(WM_LBUTTONUP, 2, 2);
-    }
+    platform::push_mouse(i % 2 ? WM_LBUTTONUP : WM_LBUTTONDOWN, i % 100, 0);
+    ASSERT_LE(platform::mouse_queue_size(), kQueueBound) << "after message " << i;
   }
-  EXPECT_LE(platform::mouse_queue_size(), 1024u);
-  int downs = 0, ups = 0;
-  while (MouseHit()) {
+  EXPECT_EQ(platform::mouse_queue_size(), kQueueBound);
+  for (int i = 100000 - int(kQueueBound); i < 100000; ++i) {
     MOUSEMSG m = GetMouseMsg();
-    downs += m.uMsg == WM_LBUTTONDOWN;
-    ups += m.uMsg == WM_LBUTTONUP;
+    EXPECT_EQ(m.uMsg, i % 2 ? WM_LBUTTONUP : WM_LBUTTONDOWN) << i;
+    EXPECT_EQ(m.x, i % 100) << i;
   }
-  EXPECT_EQ(downs, 100);
-  EXPECT_EQ(ups, 100);
+  EXPECT_FALSE(MouseHit());
+}
+
+TEST(Mouse, WhenFullTheOldestMessageGoesWhateverItsKind) {
+  openHeadless(100, 100);
+  platform::push_mouse(WM_LBUTTONDOWN, 1, 1);
+  platform::push_mouse(WM_MOUSEMOVE, 2, 2);
+  for (size_t i = 0; i < kQueueBound - 2; ++i) platform::push_mouse(WM_MOUSEWHEEL, 3, 3, 120);
+  EXPECT_EQ(platform::mouse_queue_size(), kQueueBound);
+  platform::push_mouse(WM_LBUTTONUP, 4, 4);
+  EXPECT_EQ(platform::mouse_queue_size(), kQueueBound);
+  EXPECT_EQ(GetMouseMsg().uMsg, WM_MOUSEMOVE) << "the press, oldest, made room";
+  platform::push_mouse(WM_RBUTTONDOWN, 5, 5);
+  platform::push_mouse(WM_MOUSEMOVE, 6, 6);
+  platform::push_mouse(WM_MOUSEMOVE, 7, 7);  // merges with the move before it
+  EXPECT_EQ(platform::mouse_queue_size(), kQueueBound);
+  MOUSEMSG m{};
+  while (MouseHit()) m = GetMouseMsg();
+  EXPECT_EQ(m.uMsg, WM_MOUSEMOVE);
+  EXPECT_EQ(m.x, 7);
 }
 
 TEST(Keys, HeldKeysHaveTheTopBitSet) {

@@ -121,3 +121,14 @@ TEST(StartButton, ReleaseTheWordFieldTookIsAnsweredInItsOwnFrameOnly) {
   EXPECT_TRUE(Start::runFrame(screen));
   EXPECT_FALSE(callButton()) << "answered once";
 }
+
+TEST(StartButton, AClickAfterAWheelFloodStartsTheBattleWithinASecondOfFrames) {
+  resetButton(false, 1);
+  Start::Screen screen = Start::openScreen();
+  for (int i = 0; i < 1000; ++i) platform::push_mouse(WM_MOUSEWHEEL, 450, 410, -120);
+  platform::push_mouse(WM_LBUTTONDOWN, 450, 410);
+  platform::push_mouse(WM_LBUTTONUP, 450, 410);
+  int frames = 1;
+  while (!Start::runFrame(screen) && frames < 60) ++frames;
+  EXPECT_LT(frames, 60) << "START still not answered after 60 frames (one second)";
+}
