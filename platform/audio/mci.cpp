@@ -22,6 +22,10 @@ std::map<std::string, Mix_Music*> tracks;  // by folded alias
 Mix_Music* channelTrack = nullptr;
 // SDL_mixer's own pause flag survives a halt, so the pause is tracked here.
 bool channelPaused = false;
+bool channelRepeats = false;  // the channel track was started with "repeat"
+// Where a stopped or sought track goes on at its next play, in seconds; a track not listed
+// starts from its beginning.
+std::map<Mix_Music*, double> resumeAt;
 
 bool is_sounding(Mix_Music* music) { return music == channelTrack && Mix_PlayingMusic(); }
 
@@ -31,7 +35,8 @@ long to_milliseconds(double seconds) {
 
 // Writes the reply within `size` bytes, always terminated when there is room for anything.
 DWORD write_reply(char* reply, UINT size, const std::string& text) {
-  if (!reply || size == 0) return 0;
+  if (!reply) return 0;  // the caller wants no reply
+  if (size == 0) return MCIERR_PARAM_OVERFLOW;
   size_t n = text.size() < size ? text.size() : size - 1;
   std::memcpy(reply, text.data(), n);
   reply[n] = '\0';
@@ -44,6 +49,7 @@ void close_track(std::map<std::string, Mix_Music*>::iterator it) {
     channelTrack = nullptr;
     channelPaused = false;
   }
+  resumeAt.erase(it->second);
   Mix_FreeMusic(it->second);
   tracks.erase(it);
 }
@@ -66,6 +72,7 @@ std::string status_reply(Mix_Music* music, MciItem item) {
       if (!is_sounding(music)) return "stopped";
       return channelPaused ? "paused" : "playing";
     case MciItem::Position:
+      if (!is_sounding(music) && resumeAt.count(music)) return std::to_string(to_milliseconds(resumeAt[music]));
       return std::to_string(music == channelTrack ? to_milliseconds(Mix_GetMusicPosition(music)) : 0);
     case MciItem::Length:
       return std::to_string(to_milliseconds(Mix_MusicDuration(music)));
@@ -74,6 +81,18 @@ std::string status_reply(Mix_Music* music, MciItem item) {
       break;
   }
   return "true";
+}
+
+// Puts the track on the music channel from `seconds` on (0: its beginning).
+DWORD start_track(Mix_Music* music, bool repeat, double seconds) {
+  int loops = repeat ? -1 : 1;
+  int failed = seconds > 0 ? Mix_FadeInMusicPos(music, loops, 0, seconds) : Mix_PlayMusic(music, loops);
+  if (failed != 0) return MCIERR_INVALID_FILE;
+  channelTrack = music;
+  channelPaused = false;
+  channelRepeats = repeat;
+  resumeAt.erase(music);
+  return 0;
 }
 
 DWORD run(const MciCommand& cmd, char* reply, UINT replySize) {
@@ -91,17 +110,16 @@ DWORD run(const MciCommand& cmd, char* reply, UINT replySize) {
       close_track(it);
       return 0;
     case MciVerb::Play:
-      // A paused track goes on where it was; a playing one just keeps playing; anything
-      // else starts from the beginning.
+      // A paused track goes on where it was; a playing one just keeps playing; either starts
+      // looping from where it is when "repeat" is asked for now. A stopped or sought track goes
+      // on from its position; anything else starts from the beginning.
       if (is_sounding(music)) {
+        if (cmd.repeat && !channelRepeats) return start_track(music, true, Mix_GetMusicPosition(music));
         if (channelPaused) Mix_ResumeMusic();
         channelPaused = false;
         return 0;
       }
-      if (Mix_PlayMusic(music, cmd.repeat ? -1 : 1) != 0) return MCIERR_INVALID_FILE;
-      channelTrack = music;
-      channelPaused = false;
-      return 0;
+      return start_track(music, cmd.repeat, resumeAt.count(music) ? resumeAt[music] : 0);
     case MciVerb::Pause:
       if (is_sounding(music) && !channelPaused) {
         Mix_PauseMusic();
@@ -115,9 +133,22 @@ DWORD run(const MciCommand& cmd, char* reply, UINT replySize) {
       }
       return 0;
     case MciVerb::Stop:
-      if (is_sounding(music)) Mix_HaltMusic();
+      if (is_sounding(music)) {
+        resumeAt[music] = Mix_GetMusicPosition(music);
+        Mix_HaltMusic();
+      }
       if (music == channelTrack) channelPaused = false;
       return 0;
+    case MciVerb::Seek: {
+      // Seeking stops the track where it sounds, as on Windows; the next play starts there.
+      double length = Mix_MusicDuration(music);
+      double to = cmd.seekTo == kSeekToEnd ? length : cmd.seekTo / 1000.0;
+      if (length > 0 && to > length) to = length;
+      if (is_sounding(music)) Mix_HaltMusic();
+      if (music == channelTrack) channelPaused = false;
+      resumeAt[music] = to;
+      return 0;
+    }
     case MciVerb::Status:
       return write_reply(reply, replySize, status_reply(music, cmd.item));
     case MciVerb::Open:

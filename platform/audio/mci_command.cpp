@@ -1,5 +1,6 @@
 #include "audio/mci_command.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -40,7 +41,7 @@ bool verb_from(const std::string& word, MciVerb& verb) {
   static const Entry verbs[] = {
       {"open", MciVerb::Open},   {"close", MciVerb::Close},   {"play", MciVerb::Play},
       {"pause", MciVerb::Pause}, {"resume", MciVerb::Resume}, {"stop", MciVerb::Stop},
-      {"status", MciVerb::Status},
+      {"status", MciVerb::Status}, {"seek", MciVerb::Seek},
   };
   for (const Entry& e : verbs) {
     if (word == e.word) {
@@ -49,6 +50,15 @@ bool verb_from(const std::string& word, MciVerb& verb) {
     }
   }
   return false;
+}
+
+// "start", "end" or a count of milliseconds; false for anything else.
+bool seek_target_from(const std::string& word, long& to) {
+  if (word == "start") to = 0;
+  else if (word == "end") to = kSeekToEnd;
+  else if (word.empty() || word.size() > 9 || word.find_first_not_of("0123456789") != std::string::npos) return false;
+  else to = std::stol(word);
+  return true;
 }
 
 bool item_from(const std::string& word, MciItem& item) {
@@ -102,6 +112,9 @@ DWORD parse_mci_command(const char* text, MciCommand& out) {
       if (word == "alias") out.name = fold_gbk_case(words[i]);
     } else if (out.verb == MciVerb::Play && word == "repeat") {
       out.repeat = true;
+    } else if (out.verb == MciVerb::Seek && out.seekTo == -1 && word == "to") {
+      if (i + 1 >= words.size()) return MCIERR_MISSING_PARAMETER;
+      if (!seek_target_from(fold_gbk_case(words[++i]), out.seekTo)) return MCIERR_BAD_INTEGER;
     } else if (out.verb == MciVerb::Status && out.item == MciItem::None &&
                item_from(word, out.item)) {
       // the one item a status query asks for
@@ -111,5 +124,6 @@ DWORD parse_mci_command(const char* text, MciCommand& out) {
   }
   if (out.verb == MciVerb::Open && out.name == "all") return MCIERR_CANNOT_USE_ALL;
   if (out.verb == MciVerb::Status && out.item == MciItem::None) return MCIERR_MISSING_PARAMETER;
+  if (out.verb == MciVerb::Seek && out.seekTo == -1) return MCIERR_MISSING_PARAMETER;
   return 0;
 }
