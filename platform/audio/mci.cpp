@@ -23,8 +23,10 @@ Mix_Music* channelTrack = nullptr;
 // SDL_mixer's own pause flag survives a halt, so the pause is tracked here.
 bool channelPaused = false;
 bool channelRepeats = false;  // the channel track was started with "repeat"
-// Where a stopped or sought track goes on at its next play, in seconds; a track not listed
-// starts from its beginning.
+// A stopped track is held paused on the channel and reads "stopped": the next play goes on from
+// exactly where it stopped, whatever the format (SDL_mixer 2.6 seeks WAV to whole seconds only).
+bool channelStopped = false;
+// Where a sought track starts at its next play, in seconds.
 std::map<Mix_Music*, double> resumeAt;
 
 bool is_sounding(Mix_Music* music) { return music == channelTrack && Mix_PlayingMusic(); }
@@ -48,6 +50,7 @@ void close_track(std::map<std::string, Mix_Music*>::iterator it) {
     Mix_HaltMusic();
     channelTrack = nullptr;
     channelPaused = false;
+    channelStopped = false;
   }
   resumeAt.erase(it->second);
   Mix_FreeMusic(it->second);
@@ -69,7 +72,7 @@ DWORD open_track(const MciCommand& cmd) {
 std::string status_reply(Mix_Music* music, MciItem item) {
   switch (item) {
     case MciItem::Mode:
-      if (!is_sounding(music)) return "stopped";
+      if (!is_sounding(music) || channelStopped) return "stopped";
       return channelPaused ? "paused" : "playing";
     case MciItem::Position:
       if (!is_sounding(music) && resumeAt.count(music)) return std::to_string(to_milliseconds(resumeAt[music]));
@@ -90,6 +93,7 @@ DWORD start_track(Mix_Music* music, bool repeat, double seconds) {
   if (failed != 0) return MCIERR_INVALID_FILE;
   channelTrack = music;
   channelPaused = false;
+  channelStopped = false;
   channelRepeats = repeat;
   resumeAt.erase(music);
   return 0;
@@ -110,18 +114,20 @@ DWORD run(const MciCommand& cmd, char* reply, UINT replySize) {
       close_track(it);
       return 0;
     case MciVerb::Play:
-      // A paused track goes on where it was; a playing one just keeps playing; either starts
-      // looping from where it is when "repeat" is asked for now. A stopped or sought track goes
-      // on from its position; anything else starts from the beginning.
+      // A paused or stopped track goes on where it was; a playing one just keeps playing; any
+      // of them starts looping from where it is when "repeat" is asked for now (through the
+      // decoder's seek). A sought track starts where it was sought to; anything else (a track
+      // that ran out, one never played) from the beginning.
       if (is_sounding(music)) {
         if (cmd.repeat && !channelRepeats) return start_track(music, true, Mix_GetMusicPosition(music));
-        if (channelPaused) Mix_ResumeMusic();
+        if (channelPaused || channelStopped) Mix_ResumeMusic();
         channelPaused = false;
+        channelStopped = false;
         return 0;
       }
       return start_track(music, cmd.repeat, resumeAt.count(music) ? resumeAt[music] : 0);
     case MciVerb::Pause:
-      if (is_sounding(music) && !channelPaused) {
+      if (is_sounding(music) && !channelPaused && !channelStopped) {
         Mix_PauseMusic();
         channelPaused = true;
       }
@@ -133,22 +139,18 @@ DWORD run(const MciCommand& cmd, char* reply, UINT replySize) {
       }
       return 0;
     case MciVerb::Stop:
-      if (is_sounding(music)) {
-        resumeAt[music] = Mix_GetMusicPosition(music);
-        Mix_HaltMusic();
+      if (is_sounding(music) && !channelStopped) {
+        if (!channelPaused) Mix_PauseMusic();
+        channelStopped = true;
       }
       if (music == channelTrack) channelPaused = false;
       return 0;
-    case MciVerb::Seek: {
-      // Seeking stops the track where it sounds, as on Windows; the next play starts there.
-      double length = Mix_MusicDuration(music);
-      double to = cmd.seekTo == kSeekToEnd ? length : cmd.seekTo / 1000.0;
-      if (length > 0 && to > length) to = length;
+    case MciVerb::Seek:
+      // Seeking stops the track, as on Windows; the next play starts at the start or the end.
       if (is_sounding(music)) Mix_HaltMusic();
-      if (music == channelTrack) channelPaused = false;
-      resumeAt[music] = to;
+      if (music == channelTrack) channelPaused = channelStopped = false;
+      resumeAt[music] = cmd.seekTo == kSeekToEnd ? Mix_MusicDuration(music) : 0;
       return 0;
-    }
     case MciVerb::Status:
       return write_reply(reply, replySize, status_reply(music, cmd.item));
     case MciVerb::Open:

@@ -1,6 +1,5 @@
 #include "audio/mci_command.h"
 
-#include <string>
 #include <vector>
 
 namespace {
@@ -52,13 +51,14 @@ bool verb_from(const std::string& word, MciVerb& verb) {
   return false;
 }
 
-// "start", "end" or a count of milliseconds; false for anything else.
-bool seek_target_from(const std::string& word, long& to) {
+// "start" or "end"; a time is understood but not supported (SDL_mixer cannot seek every
+// format to the millisecond); anything else is no position.
+DWORD seek_target_from(const std::string& word, long& to) {
   if (word == "start") to = 0;
   else if (word == "end") to = kSeekToEnd;
-  else if (word.empty() || word.size() > 9 || word.find_first_not_of("0123456789") != std::string::npos) return false;
-  else to = std::stol(word);
-  return true;
+  else if (!word.empty() && word.find_first_not_of("0123456789") == std::string::npos) return MCIERR_UNSUPPORTED_FUNCTION;
+  else return MCIERR_BAD_INTEGER;
+  return 0;
 }
 
 bool item_from(const std::string& word, MciItem& item) {
@@ -114,7 +114,8 @@ DWORD parse_mci_command(const char* text, MciCommand& out) {
       out.repeat = true;
     } else if (out.verb == MciVerb::Seek && out.seekTo == -1 && word == "to") {
       if (i + 1 >= words.size()) return MCIERR_MISSING_PARAMETER;
-      if (!seek_target_from(fold_gbk_case(words[++i]), out.seekTo)) return MCIERR_BAD_INTEGER;
+      DWORD error = seek_target_from(fold_gbk_case(words[++i]), out.seekTo);
+      if (error) return error;
     } else if (out.verb == MciVerb::Status && out.item == MciItem::None &&
                item_from(word, out.item)) {
       // the one item a status query asks for

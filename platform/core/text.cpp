@@ -178,10 +178,10 @@ const TextMask& text_mask(const char* text) {
   made.width = logical.width;
   if (ink.width > 0 && ink.height > 0) {
     made.maskX = ink.x - 1;
-    made.maskY = ink.y - 1 + shift;
+    made.maskY = ink.y - 1 + shift;  // drawn at the font's own baseline
     made.mask = cairo_image_surface_create(CAIRO_FORMAT_A8, ink.width + 2, ink.height + 2);
     cairo_t* cr = cairo_create(made.mask);
-    cairo_move_to(cr, -made.maskX, -made.maskY);
+    cairo_move_to(cr, -made.maskX, -(ink.y - 1));
     pango_cairo_show_layout(cr, layout);
     cairo_destroy(cr);
     cairo_surface_flush(made.mask);

@@ -81,12 +81,12 @@ screenshot "$battle" moving-1
 sleep 0.3
 screenshot "$battle" moving-2
 [ "$(wing_tips moving-1)" != "$(wing_tips moving-2)" ] || fail "the ship does not move while Left is held"
-xmessage -geometry 200x80+0+0 "another program" &
+xmessage -name glossavo-other -title glossavo-other -geometry 200x80+0+0 "another program" 2>/dev/null &
 OTHER_PID=$!
 other=
 deadline=$(($(now_ms) + 5000))
 while [ -z "$other" ] && [ "$(now_ms)" -lt "$deadline" ]; do
-  other=$(xdotool search --pid "$OTHER_PID" 2>/dev/null | head -n 1 || true)
+  other=$(xdotool search --name '^glossavo-other$' 2>/dev/null | head -n 1 || true)
   sleep 0.05
 done
 [ -n "$other" ] || fail "xmessage opened no window"

@@ -53,42 +53,47 @@ drive mousemove --window "$probe_window" 100 50
 STEP="nothing held"
 expect_held ""
 
-# X key name, then the codes that read as held while it is held. Lock keys are pressed twice
-# in all, so that the server's lock state ends as it began.
+# Each key by its X key code (the evdev codes of Xvfb's pc105 keyboard: xdotool takes a number as
+# a key code and presses that key alone, where a key name may bring a modifier along; a single
+# digit is a key name, so Esc, code 9, goes by name), its name,
+# then the codes that read as held while it is held. Lock keys are pressed twice in all, so that
+# the server's lock state ends as it began.
 keys=(
-  "a 65" "z 90" "0 48" "9 57" "Escape 27" "BackSpace 8" "Tab 9" "Return 13" "space 32"
-  "Caps_Lock 20" "Caps_Lock 20" "Scroll_Lock 145" "Scroll_Lock 145" "Pause 19" "Print 44"
-  "F1 112" "F5 116" "F12 123"
-  "Insert 45" "Delete 46" "Home 36" "End 35" "Prior 33" "Next 34" "Left 37" "Up 38" "Right 39" "Down 40"
-  "Shift_L 16 160" "Shift_R 16 161" "Control_L 17 162" "Control_R 17 163" "Alt_L 18 164" "Alt_R 18 165"
-  "Super_L 91" "Super_R 92" "Menu 93"
-  "semicolon 186" "equal 187" "comma 188" "minus 189" "period 190" "slash 191" "grave 192"
-  "bracketleft 219" "backslash 220" "bracketright 221" "apostrophe 222" "less 226"
-  "KP_Divide 111" "KP_Multiply 106" "KP_Subtract 109" "KP_Add 107" "KP_Enter 13"
+  "38 a 65" "52 z 90" "19 0 48" "18 9 57" "Escape Escape 27" "22 BackSpace 8" "23 Tab 9" "36 Return 13" "65 space 32"
+  "66 Caps_Lock 20" "66 Caps_Lock 20" "78 Scroll_Lock 145" "78 Scroll_Lock 145" "127 Pause 19" "107 Print 44"
+  "67 F1 112" "71 F5 116" "96 F12 123"
+  "118 Insert 45" "119 Delete 46" "110 Home 36" "115 End 35" "112 Prior 33" "117 Next 34"
+  "113 Left 37" "111 Up 38" "114 Right 39" "116 Down 40"
+  "50 Shift_L 16 160" "62 Shift_R 16 161" "37 Control_L 17 162" "105 Control_R 17 163"
+  "64 Alt_L 18 164" "108 Alt_R 18 165" "133 Super_L 91" "134 Super_R 92" "135 Menu 93"
+  "47 semicolon 186" "21 equal 187" "59 comma 188" "20 minus 189" "60 period 190" "61 slash 191"
+  "49 grave 192" "34 bracketleft 219" "51 backslash 220" "35 bracketright 221" "48 apostrophe 222"
+  "94 less 226"
+  "106 KP_Divide 111" "63 KP_Multiply 106" "82 KP_Subtract 109" "86 KP_Add 107" "104 KP_Enter 13"
   # The keypad's digits and point, with Num Lock off and then on.
-  "KP_Insert 45" "KP_End 35" "KP_Begin 12" "KP_Up 38" "KP_Delete 46"
-  "Num_Lock 144" "KP_Insert 96" "KP_End 97" "KP_Begin 101" "KP_Up 104" "KP_Delete 110" "Num_Lock 144"
+  "90 KP_0 45" "87 KP_1 35" "84 KP_5 12" "80 KP_8 38" "91 KP_Decimal 46"
+  "77 Num_Lock 144" "90 KP_0 96" "87 KP_1 97" "84 KP_5 101" "80 KP_8 104" "91 KP_Decimal 110" "77 Num_Lock 144"
 )
 for entry in "${keys[@]}"; do
-  read -r key codes <<<"$entry"
-  STEP="holding $key"
+  read -r key name codes <<<"$entry"
+  STEP="holding $name (key code $key)"
   HELD_NOW=$key
   drive keydown "$key"
   expect_held "$codes"
   drive keyup "$key"
   HELD_NOW=
-  STEP="after letting go of $key"
+  STEP="after letting go of $name"
   expect_held ""
 done
 
 STEP="two keys at once"
-HELD_NOW="Shift_L Shift_R"
-drive keydown Shift_L
-drive keydown Shift_R
+HELD_NOW="50 62"
+drive keydown 50
+drive keydown 62
 expect_held "16 160 161"
-drive keyup Shift_L
+drive keyup 50
 expect_held "16 161"  # still the generic Shift, with the other side held
-drive keyup Shift_R
+drive keyup 62
 HELD_NOW=
 expect_held ""
 

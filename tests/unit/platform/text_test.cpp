@@ -163,7 +163,7 @@ TEST(Text, ChineseInALineDoesNotMoveItsLatinLetters) {
         for (int y = 0; y < 60; ++y)
           for (int x = 10; x < 10 + width; ++x) rows[i].push_back(platform::pixel(x, y));
       }
-      ASSERT_GT(std::count(rows[0].begin(), rows[0].end(), WHITE), 20);
+      ASSERT_GT(rows[0].size() - std::count(rows[0].begin(), rows[0].end(), BLACK), 100u);
       EXPECT_TRUE(rows[0] == rows[1]);
       // Mixed text stays in its cell.
       EXPECT_EQ(litPixels(0, 0, 400, 10), 0);
