@@ -22,6 +22,12 @@ std::map<std::string, Mix_Music*> tracks;  // by folded alias
 Mix_Music* channelTrack = nullptr;
 // SDL_mixer's own pause flag survives a halt, so the pause is tracked here.
 bool channelPaused = false;
+bool channelRepeats = false;  // the channel track was started with "repeat"
+// A stopped track is held paused on the channel and reads "stopped": the next play goes on from
+// exactly where it stopped, whatever the format (SDL_mixer 2.6 seeks WAV to whole seconds only).
+bool channelStopped = false;
+// Where a sought track starts at its next play, in seconds.
+std::map<Mix_Music*, double> resumeAt;
 
 bool is_sounding(Mix_Music* music) { return music == channelTrack && Mix_PlayingMusic(); }
 
@@ -31,7 +37,8 @@ long to_milliseconds(double seconds) {
 
 // Writes the reply within `size` bytes, always terminated when there is room for anything.
 DWORD write_reply(char* reply, UINT size, const std::string& text) {
-  if (!reply || size == 0) return 0;
+  if (!reply) return 0;  // the caller wants no reply
+  if (size == 0) return MCIERR_PARAM_OVERFLOW;
   size_t n = text.size() < size ? text.size() : size - 1;
   std::memcpy(reply, text.data(), n);
   reply[n] = '\0';
@@ -43,7 +50,9 @@ void close_track(std::map<std::string, Mix_Music*>::iterator it) {
     Mix_HaltMusic();
     channelTrack = nullptr;
     channelPaused = false;
+    channelStopped = false;
   }
+  resumeAt.erase(it->second);
   Mix_FreeMusic(it->second);
   tracks.erase(it);
 }
@@ -63,9 +72,10 @@ DWORD open_track(const MciCommand& cmd) {
 std::string status_reply(Mix_Music* music, MciItem item) {
   switch (item) {
     case MciItem::Mode:
-      if (!is_sounding(music)) return "stopped";
+      if (!is_sounding(music) || channelStopped) return "stopped";
       return channelPaused ? "paused" : "playing";
     case MciItem::Position:
+      if (!is_sounding(music) && resumeAt.count(music)) return std::to_string(to_milliseconds(resumeAt[music]));
       return std::to_string(music == channelTrack ? to_milliseconds(Mix_GetMusicPosition(music)) : 0);
     case MciItem::Length:
       return std::to_string(to_milliseconds(Mix_MusicDuration(music)));
@@ -74,6 +84,19 @@ std::string status_reply(Mix_Music* music, MciItem item) {
       break;
   }
   return "true";
+}
+
+// Puts the track on the music channel from `seconds` on (0: its beginning).
+DWORD start_track(Mix_Music* music, bool repeat, double seconds) {
+  int loops = repeat ? -1 : 1;
+  int failed = seconds > 0 ? Mix_FadeInMusicPos(music, loops, 0, seconds) : Mix_PlayMusic(music, loops);
+  if (failed != 0) return MCIERR_INVALID_FILE;
+  channelTrack = music;
+  channelPaused = false;
+  channelStopped = false;
+  channelRepeats = repeat;
+  resumeAt.erase(music);
+  return 0;
 }
 
 DWORD run(const MciCommand& cmd, char* reply, UINT replySize) {
@@ -91,19 +114,20 @@ DWORD run(const MciCommand& cmd, char* reply, UINT replySize) {
       close_track(it);
       return 0;
     case MciVerb::Play:
-      // A paused track goes on where it was; a playing one just keeps playing; anything
-      // else starts from the beginning.
+      // A paused or stopped track goes on where it was; a playing one just keeps playing; any
+      // of them starts looping from where it is when "repeat" is asked for now (through the
+      // decoder's seek). A sought track starts where it was sought to; anything else (a track
+      // that ran out, one never played) from the beginning.
       if (is_sounding(music)) {
-        if (channelPaused) Mix_ResumeMusic();
+        if (cmd.repeat && !channelRepeats) return start_track(music, true, Mix_GetMusicPosition(music));
+        if (channelPaused || channelStopped) Mix_ResumeMusic();
         channelPaused = false;
+        channelStopped = false;
         return 0;
       }
-      if (Mix_PlayMusic(music, cmd.repeat ? -1 : 1) != 0) return MCIERR_INVALID_FILE;
-      channelTrack = music;
-      channelPaused = false;
-      return 0;
+      return start_track(music, cmd.repeat, resumeAt.count(music) ? resumeAt[music] : 0);
     case MciVerb::Pause:
-      if (is_sounding(music) && !channelPaused) {
+      if (is_sounding(music) && !channelPaused && !channelStopped) {
         Mix_PauseMusic();
         channelPaused = true;
       }
@@ -115,8 +139,17 @@ DWORD run(const MciCommand& cmd, char* reply, UINT replySize) {
       }
       return 0;
     case MciVerb::Stop:
-      if (is_sounding(music)) Mix_HaltMusic();
+      if (is_sounding(music) && !channelStopped) {
+        if (!channelPaused) Mix_PauseMusic();
+        channelStopped = true;
+      }
       if (music == channelTrack) channelPaused = false;
+      return 0;
+    case MciVerb::Seek:
+      // Seeking stops the track, as on Windows; the next play starts at the start or the end.
+      if (is_sounding(music)) Mix_HaltMusic();
+      if (music == channelTrack) channelPaused = channelStopped = false;
+      resumeAt[music] = cmd.seekTo == kSeekToEnd ? Mix_MusicDuration(music) : 0;
       return 0;
     case MciVerb::Status:
       return write_reply(reply, replySize, status_reply(music, cmd.item));

@@ -40,7 +40,7 @@ bool verb_from(const std::string& word, MciVerb& verb) {
   static const Entry verbs[] = {
       {"open", MciVerb::Open},   {"close", MciVerb::Close},   {"play", MciVerb::Play},
       {"pause", MciVerb::Pause}, {"resume", MciVerb::Resume}, {"stop", MciVerb::Stop},
-      {"status", MciVerb::Status},
+      {"status", MciVerb::Status}, {"seek", MciVerb::Seek},
   };
   for (const Entry& e : verbs) {
     if (word == e.word) {
@@ -49,6 +49,16 @@ bool verb_from(const std::string& word, MciVerb& verb) {
     }
   }
   return false;
+}
+
+// "start" or "end"; a time is understood but not supported (SDL_mixer cannot seek every
+// format to the millisecond); anything else is no position.
+DWORD seek_target_from(const std::string& word, long& to) {
+  if (word == "start") to = 0;
+  else if (word == "end") to = kSeekToEnd;
+  else if (!word.empty() && word.find_first_not_of("0123456789") == std::string::npos) return MCIERR_UNSUPPORTED_FUNCTION;
+  else return MCIERR_BAD_INTEGER;
+  return 0;
 }
 
 bool item_from(const std::string& word, MciItem& item) {
@@ -102,6 +112,10 @@ DWORD parse_mci_command(const char* text, MciCommand& out) {
       if (word == "alias") out.name = fold_gbk_case(words[i]);
     } else if (out.verb == MciVerb::Play && word == "repeat") {
       out.repeat = true;
+    } else if (out.verb == MciVerb::Seek && out.seekTo == -1 && word == "to") {
+      if (i + 1 >= words.size()) return MCIERR_MISSING_PARAMETER;
+      DWORD error = seek_target_from(fold_gbk_case(words[++i]), out.seekTo);
+      if (error) return error;
     } else if (out.verb == MciVerb::Status && out.item == MciItem::None &&
                item_from(word, out.item)) {
       // the one item a status query asks for
@@ -111,5 +125,6 @@ DWORD parse_mci_command(const char* text, MciCommand& out) {
   }
   if (out.verb == MciVerb::Open && out.name == "all") return MCIERR_CANNOT_USE_ALL;
   if (out.verb == MciVerb::Status && out.item == MciItem::None) return MCIERR_MISSING_PARAMETER;
+  if (out.verb == MciVerb::Seek && out.seekTo == -1) return MCIERR_MISSING_PARAMETER;
   return 0;
 }

@@ -93,13 +93,12 @@ BOOL PlaySoundA(const char* sound, HMODULE /*module*/, DWORD flags) {
   // SND_LOOP repeats until the next call; it implies an asynchronous start.
   bool loop = (flags & SND_LOOP) != 0;
   if (Mix_PlayChannel(kEffectChannel, chunk, loop ? -1 : 0) != kEffectChannel) return FALSE;
-  // The named sound plays; the beep stands in for it, which the caller learns as FALSE.
-  BOOL played = chunk == effect ? TRUE : FALSE;
 
   if (!(flags & SND_ASYNC) && !loop) {
     // Synchronous: wait for the end, or for another call to take the channel over.
     lock.unlock();
     while (Mix_Playing(kEffectChannel) && Mix_GetChunk(kEffectChannel) == chunk) SDL_Delay(5);
   }
-  return played;
+  // A sound played, the named one or the default beep standing in for it, as on Windows.
+  return TRUE;
 }

@@ -23,6 +23,9 @@ struct Backend {
   // A real window: presents are held to at most 60 a second, as a display would, and waits
   // really wait. Without one, time only passes as the caller steps it.
   bool windowed;
+  // Where the system can be asked which keys are down right now (X11): fills down[vk] for every
+  // keyboard key and returns true. Null, or false, where only key events tell (Wayland, headless).
+  bool (*read_keys)(bool down[256]);
 };
 
 extern const Backend sdl_backend;

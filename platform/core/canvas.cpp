@@ -7,6 +7,7 @@
 
 #include "backend.h"
 #include "device.h"
+#include "input.h"
 #include "platform.h"
 
 namespace core {
@@ -132,6 +133,9 @@ HWND initgraph(int width, int height, int /*flag*/) {
   gCanvasInWindow = false;
   gBackend->open(width, height);
   gWindowOpen = true;
+  // Like a new window's own message queue, the new window's mouse queue starts empty: clicks
+  // made in the window that is gone, at its coordinates, must not reach this one.
+  core::clear_mouse_queue();
   int pitch = 0;
   unsigned char* pixels = gBackend->framebuffer(width, height, &pitch);
   if (pixels && pitch % 4 == 0 && pitch >= 4 * width) {

@@ -24,6 +24,29 @@ void (*gIdleHook)() = nullptr;
 
 bool is_move(const MOUSEMSG& m) { return m.uMsg == WM_MOUSEMOVE; }
 
+// As on Windows, Shift, Ctrl and Alt are held while either key of their pair is.
+bool held(int vk) {
+  switch (vk) {
+    case VK_SHIFT: return gKeys[VK_SHIFT] || gKeys[VK_LSHIFT] || gKeys[VK_RSHIFT];
+    case VK_CONTROL: return gKeys[VK_CONTROL] || gKeys[VK_LCONTROL] || gKeys[VK_RCONTROL];
+    case VK_MENU: return gKeys[VK_MENU] || gKeys[VK_LMENU] || gKeys[VK_RMENU];
+    default: return gKeys[vk];
+  }
+}
+
+bool is_mouse_button(int vk) { return vk == VK_LBUTTON || vk == VK_RBUTTON || vk == VK_MBUTTON; }
+
+// Takes the keyboard's state from the system where it can be asked: a key held across a change
+// of window, or released while another program had the focus, reads as it physically is.
+// The mouse buttons keep the state their messages gave.
+void read_physical_keys() {
+  const core::Backend& b = core::backend();
+  bool down[256] = {};
+  if (!b.read_keys || !b.read_keys(down)) return;
+  for (int vk = 0; vk < 256; ++vk)
+    if (!is_mouse_button(vk)) gKeys[vk] = down[vk];
+}
+
 void enqueue(const MOUSEMSG& message) {
   // A move right after a move only updates it: the queue follows the pointer and never lags.
   if (is_move(message) && !gQueue.empty() && is_move(gQueue.back())) {
@@ -43,8 +66,8 @@ MOUSEMSG pointer_message(UINT message) {
   m.mkLButton = gKeys[VK_LBUTTON];
   m.mkRButton = gKeys[VK_RBUTTON];
   m.mkMButton = gKeys[VK_MBUTTON];
-  m.mkShift = gKeys[VK_SHIFT];
-  m.mkCtrl = gKeys[VK_CONTROL];
+  m.mkShift = held(VK_SHIFT);
+  m.mkCtrl = held(VK_CONTROL);
   return m;
 }
 }  // namespace
@@ -53,6 +76,8 @@ namespace core {
 void headless_idle() {
   if (gIdleHook) gIdleHook();
 }
+
+void clear_mouse_queue() { gQueue.clear(); }
 }  // namespace core
 
 namespace platform {
@@ -117,7 +142,8 @@ void FlushMouseMsgBuffer() {
 SHORT GetAsyncKeyState(int vk) {
   core::backend().poll();
   if (vk < 0 || vk >= 256) return 0;
-  return gKeys[vk] ? static_cast<SHORT>(0x8000) : 0;
+  read_physical_keys();
+  return held(vk) ? static_cast<SHORT>(0x8000) : 0;
 }
 
 void Sleep(DWORD ms) {

@@ -4,4 +4,6 @@
 
 namespace core {
 void headless_idle();  // runs the test's idle hook, if any
+// Empties the mouse queue without reading input: a new window starts with no messages of the old.
+void clear_mouse_queue();
 }

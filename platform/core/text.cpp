@@ -43,6 +43,7 @@ struct Fonts {
   PangoContext* sharp = nullptr;   // aliased glyphs
   std::unordered_map<std::string, double> cellRatio;  // face -> cell height per pixel of size
   std::unordered_map<std::string, TextMask> masks;
+  std::unordered_map<std::string, int> baselines;  // font (cache key of no text) -> pixels
   size_t maskBytes = 0;
   PangoLayout* layoutSmooth = nullptr;
   PangoLayout* layoutSharp = nullptr;
@@ -81,7 +82,11 @@ Fonts& fonts() {
 
 bool is_sharp(const LOGFONTA& font) { return font.lfQuality == NONANTIALIASED_QUALITY; }
 
-int cell_height(const LOGFONTA& font) { return std::abs(font.lfHeight); }
+// Height 0 asks for the default size, as it does of the Windows font mapper: the kit's own
+// default font height, which initgraph also starts with.
+constexpr int kDefaultCellHeight = 16;
+
+int cell_height(const LOGFONTA& font) { return font.lfHeight == 0 ? kDefaultCellHeight : std::abs(font.lfHeight); }
 
 std::string face_of(const LOGFONTA& font) {
   char face[sizeof font.lfFaceName + 1] = {};
@@ -138,6 +143,19 @@ std::string cache_key(const LOGFONTA& font, const char* text) {
   return key;
 }
 
+// Where the baseline of a line in this font lies below its top, in pixels: that of a Latin
+// letter. pango sets a line's baseline by the tallest font the line used, so a line whose
+// Chinese came from a fallback font would otherwise sit lower than a Latin one.
+int font_baseline(const LOGFONTA& font) {
+  Fonts& f = fonts();
+  std::string key = cache_key(font, "");
+  auto found = f.baselines.find(key);
+  if (found != f.baselines.end()) return found->second;
+  int baseline = PANGO_PIXELS(pango_layout_get_baseline(layout_for(font, "A")));
+  f.baselines.emplace(std::move(key), baseline);
+  return baseline;
+}
+
 const TextMask& text_mask(const char* text) {
   const LOGFONTA& font = core::attributes().font;
   Fonts& f = fonts();
@@ -152,16 +170,18 @@ const TextMask& text_mask(const char* text) {
   }
 
   TextMask made;
+  int baseline = font_baseline(font);
   PangoLayout* layout = layout_for(font, core::gbk_to_utf8(text));
+  int shift = baseline - PANGO_PIXELS(pango_layout_get_baseline(layout));  // 0 for Latin text
   PangoRectangle ink, logical;
   pango_layout_get_pixel_extents(layout, &ink, &logical);
   made.width = logical.width;
   if (ink.width > 0 && ink.height > 0) {
     made.maskX = ink.x - 1;
-    made.maskY = ink.y - 1;
+    made.maskY = ink.y - 1 + shift;  // drawn at the font's own baseline
     made.mask = cairo_image_surface_create(CAIRO_FORMAT_A8, ink.width + 2, ink.height + 2);
     cairo_t* cr = cairo_create(made.mask);
-    cairo_move_to(cr, -made.maskX, -made.maskY);
+    cairo_move_to(cr, -made.maskX, -(ink.y - 1));
     pango_cairo_show_layout(cr, layout);
     cairo_destroy(cr);
     cairo_surface_flush(made.mask);

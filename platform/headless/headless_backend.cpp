@@ -14,5 +14,5 @@ void wait(int) {}
 }  // namespace
 
 namespace core {
-const Backend headless_backend = {"headless", open, close, framebuffer, present, poll, wait, false};
+const Backend headless_backend = {"headless", open, close, framebuffer, present, poll, wait, false, nullptr};
 }

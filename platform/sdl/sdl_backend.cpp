@@ -20,6 +20,7 @@
 #include "graphics.h"
 #include "platform.h"
 #include "x11_errors.h"
+#include "sdl/keys.h"
 
 namespace {
 
@@ -73,25 +74,6 @@ void start_video() {
   gVideoReady = true;
 }
 
-int virtual_key(SDL_Keycode key) {
-  if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
-  if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
-  switch (key) {
-    case SDLK_ESCAPE: return VK_ESCAPE;
-    case SDLK_SPACE: return VK_SPACE;
-    case SDLK_LEFT: return VK_LEFT;
-    case SDLK_UP: return VK_UP;
-    case SDLK_RIGHT: return VK_RIGHT;
-    case SDLK_DOWN: return VK_DOWN;
-    case SDLK_RETURN: return VK_RETURN;
-    case SDLK_TAB: return VK_TAB;
-    case SDLK_BACKSPACE: return VK_BACK;
-    case SDLK_LSHIFT: case SDLK_RSHIFT: return VK_SHIFT;
-    case SDLK_LCTRL: case SDLK_RCTRL: return VK_CONTROL;
-    default: return -1;
-  }
-}
-
 UINT button_message(Uint8 button, bool down) {
   switch (button) {
     case SDL_BUTTON_LEFT: return down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
@@ -128,10 +110,11 @@ void handle(const SDL_Event& e) {
       // A key that goes up counts whatever window it was meant for: when a window is replaced,
       // SDL releases the held keys with the old window's id, and the real release never comes.
       if (e.type == SDL_KEYDOWN && e.key.windowID != current) break;
-      int vk = virtual_key(e.key.keysym.sym);
+      int vk = sdlkeys::virtual_key(e.key.keysym);
       if (vk >= 0) platform::set_key(vk, e.type == SDL_KEYDOWN);
       break;
     }
+    case SDL_KEYMAPCHANGED: sdlkeys::forget_x11_layout(); break;
     case SDL_MOUSEMOTION:
       if (e.motion.windowID == current) platform::push_mouse(WM_MOUSEMOVE, e.motion.x, e.motion.y);
       break;
@@ -224,6 +207,8 @@ void poll() {
   while (SDL_PollEvent(&e)) handle(e);
 }
 
+bool read_keys(bool down[256]) { return sdlkeys::read_x11_keys(gWindow, down); }
+
 void wait(int ms) {
   if (!gVideoReady) {
     SDL_Delay(ms > 0 ? ms : 0);
@@ -238,5 +223,5 @@ void wait(int ms) {
 }  // namespace
 
 namespace core {
-const Backend sdl_backend = {"sdl", open, close, framebuffer, present, poll, wait, true};
+const Backend sdl_backend = {"sdl", open, close, framebuffer, present, poll, wait, true, read_keys};
 }

@@ -55,7 +55,7 @@ ship=$(count_colour battle 80x80+110+360 '#FF4C4C')
 
 STEP="holding Space"
 # A bullet (orange #FFA328 pixels) climbs the column above the ship for most of each cooldown.
-drive keydown --window "$battle" space
+drive keydown space
 for n in $(seq 1 20); do
   sleep 0.1
   screenshot "$battle" "fire-$n"
@@ -66,10 +66,10 @@ done
 
 STEP="holding Right and Up"
 # An enemy passing the corner may hide a few of the 36 wing-tip pixels.
-drive keydown --window "$battle" Right Up
+drive keydown Right Up
 sleep 2.5
 screenshot "$battle" moved
-drive keyup --window "$battle" space Right Up
+drive keyup space Right Up
 left=$(count_colour moved 80x80+110+360 '#FF4C4C')
 arrived=$(count_colour moved 80x80+520+0 '#FF4C4C')
 [ "$left" -eq 0 ] && [ "$arrived" -ge 18 ] ||

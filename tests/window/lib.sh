@@ -47,6 +47,8 @@ stop_game() {
 
 cleanup() {
   local status=$?
+  # Keys held through the server stay held for the next test on the same display: let go.
+  [ -z "${DISPLAY:-}" ] || xdotool keyup Escape space Left Right Up Down >/dev/null 2>&1 || true
   stop_game
   if [ -n "$HOLDER_PID" ]; then
     kill "$HOLDER_PID" 2>/dev/null || true
@@ -187,11 +189,14 @@ open_battle() {
 }
 
 # press_escape BATTLE_WINDOW: holds Esc in the battle until the start window replaces it, then lets
-# go, as a player does; the release reaches the new window. Sets WINDOW to the start window.
+# go, as a player does. Sets WINDOW to the start window. Keys go through the X server as a
+# keyboard's do (no --window): the game reads the keyboard's state from the server, which events
+# sent to one window (xdotool --window) never change, as on Windows, where GetAsyncKeyState
+# does not see posted key messages.
 press_escape() {
-  drive keydown --window "$1" Escape
-  wait_window 900x600 "$1"
-  drive keyup --window "$WINDOW" Escape
+  drive keydown Escape
+  find_window 900x600 "$1" 5 || { xdotool keyup Escape 2>/dev/null; fail "no start window within 5 s of Esc (game windows now:$(describe_windows))"; }
+  drive keyup Escape
 }
 
 rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$GAME_PID/status"; }

@@ -65,14 +65,14 @@ TEST(BadInput, BrokenOrMissingSpritesLeaveTheImagesAndTheBattleRuns) {
   }
 }
 
-TEST(BadInput, InputArrivingWhileTheWindowIsReplacedIsKept) {
+TEST(BadInput, AKeyHeldWhileTheWindowIsReplacedStaysHeldItsClicksStayBehind) {
   openHeadless(900, 600);
   platform::push_mouse(WM_LBUTTONDOWN, 10, 10);
   platform::set_key(VK_ESCAPE, true);
   initgraph(600, 800);
   platform::push_mouse(WM_LBUTTONUP, 20, 20);
   EXPECT_LT(GetAsyncKeyState(VK_ESCAPE), 0);
-  EXPECT_EQ(GetMouseMsg().uMsg, WM_LBUTTONDOWN);
-  EXPECT_EQ(GetMouseMsg().uMsg, WM_LBUTTONUP);
+  EXPECT_EQ(GetMouseMsg().uMsg, WM_LBUTTONUP);  // the old window's press went with it
+  EXPECT_FALSE(MouseHit());
   platform::release_all_keys();
 }

@@ -89,6 +89,20 @@ TEST(Mouse, WhenFullTheOldestMessageGoesWhateverItsKind) {
   EXPECT_EQ(m.x, 7);
 }
 
+TEST(Mouse, ANewWindowStartsWithAnEmptyQueue) {
+  openHeadless(600, 800);
+  platform::push_mouse(WM_LBUTTONDOWN, 450, 410);
+  platform::push_mouse(WM_LBUTTONUP, 450, 410);
+  platform::push_mouse(WM_MOUSEMOVE, 451, 410);
+  initgraph(900, 600);
+  EXPECT_FALSE(MouseHit());
+  // The new window's own messages still arrive.
+  platform::push_mouse(WM_LBUTTONDOWN, 10, 20);
+  MOUSEMSG m = GetMouseMsg();
+  EXPECT_EQ(m.uMsg, WM_LBUTTONDOWN);
+  EXPECT_EQ(m.x, 10);
+}
+
 TEST(Keys, HeldKeysHaveTheTopBitSet) {
   openHeadless(10, 10);
   for (int vk : {VK_ESCAPE, VK_SPACE, VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN, int('A'), int('7')}) {
@@ -100,4 +114,30 @@ TEST(Keys, HeldKeysHaveTheTopBitSet) {
   }
   EXPECT_EQ(GetAsyncKeyState(-1), 0);
   EXPECT_EQ(GetAsyncKeyState(100000), 0);
+}
+
+TEST(Keys, ShiftCtrlAndAltAreHeldWhileEitherOfTheirPairIs) {
+  struct Case {
+    int generic, left, right;
+  } cases[] = {{VK_SHIFT, VK_LSHIFT, VK_RSHIFT}, {VK_CONTROL, VK_LCONTROL, VK_RCONTROL}, {VK_MENU, VK_LMENU, VK_RMENU}};
+  for (const Case& c : cases) {
+    for (int side : {c.left, c.right}) {
+      SCOPED_TRACE(side);
+      openHeadless(10, 10);
+      platform::set_key(side, true);
+      EXPECT_LT(GetAsyncKeyState(c.generic), 0);
+      EXPECT_LT(GetAsyncKeyState(side), 0);
+      EXPECT_GE(GetAsyncKeyState(side == c.left ? c.right : c.left), 0) << "only the one side";
+      platform::set_key(side, false);
+      EXPECT_GE(GetAsyncKeyState(c.generic), 0);
+    }
+  }
+  // The mouse messages carry the pair's state too.
+  openHeadless(10, 10);
+  platform::set_key(VK_RSHIFT, true);
+  platform::set_key(VK_LCONTROL, true);
+  platform::push_mouse(WM_LBUTTONDOWN, 1, 1);
+  MOUSEMSG m = GetMouseMsg();
+  EXPECT_TRUE(m.mkShift);
+  EXPECT_TRUE(m.mkCtrl);
 }

@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/text.h"
 #include "headless.h"
@@ -113,4 +116,58 @@ TEST(Text, TextIsPlacedByItsTopLeftCorner) {
   EXPECT_EQ(litPixels(0, 0, 50, 120), 0) << "nothing left of the left edge";
   EXPECT_EQ(litPixels(0, 80, 200, 120), 0) << "nothing below the cell";
   EXPECT_GT(litPixels(50, 40, 50 + textwidth("H"), 80), 100);
+}
+
+TEST(Text, HeightZeroGivesTheDefaultFont) {
+  openHeadless(120, 40);
+  settextcolor(WHITE);
+  settextstyle(16, 0, "Arial");
+  outtextxy(5, 5, "Sog");
+  std::vector<COLORREF> sixteen;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 120; ++x) sixteen.push_back(platform::pixel(x, y));
+
+  LOGFONT font;
+  gettextstyle(&font);
+  font.lfHeight = 0;
+  for (bool wholeDescription : {false, true}) {
+    SCOPED_TRACE(wholeDescription ? "settextstyle(&LOGFONT)" : "settextstyle(0, 0, face)");
+    cleardevice();
+    if (wholeDescription) settextstyle(&font);
+    else settextstyle(0, 0, "Arial");
+    EXPECT_EQ(textheight("Sog"), 16);
+    outtextxy(5, 5, "Sog");
+    int differing = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 120; ++x) differing += platform::pixel(x, y) != sixteen[size_t(y) * 120 + x];
+    EXPECT_EQ(differing, 0) << "drawn as the 16-pixel font";
+  }
+}
+
+TEST(Text, ChineseInALineDoesNotMoveItsLatinLetters) {
+  // The battle's heads-up line, once with an English target and once with a Chinese one: the
+  // shared beginning must land on the same pixels.
+  const char prefix[] = "HP: 10   Score: 0   Target: ";
+  for (const char* face : kFaces) {
+    for (int height : {15, 16, 24}) {
+      SCOPED_TRACE(std::string(face) + " " + std::to_string(height));
+      openHeadless(400, 60);
+      settextcolor(WHITE);
+      settextstyle(height, 0, face);
+      int width = textwidth(prefix) - 4;  // clear of the last letter's neighbour
+      std::vector<COLORREF> rows[2];
+      const char* lines[2] = {"HP: 10   Score: 0   Target: apple", "HP: 10   Score: 0   Target: 苹果"};
+      for (int i = 0; i < 2; ++i) {
+        cleardevice();
+        outtextxy(10, 10, lines[i]);
+        for (int y = 0; y < 60; ++y)
+          for (int x = 10; x < 10 + width; ++x) rows[i].push_back(platform::pixel(x, y));
+      }
+      ASSERT_GT(rows[0].size() - std::count(rows[0].begin(), rows[0].end(), BLACK), 100u);
+      EXPECT_TRUE(rows[0] == rows[1]);
+      // Mixed text stays in its cell.
+      EXPECT_EQ(litPixels(0, 0, 400, 10), 0);
+      EXPECT_EQ(litPixels(0, 10 + height + 1, 400, 60), 0);
+    }
+  }
 }

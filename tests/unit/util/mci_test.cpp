@@ -57,7 +57,14 @@ TEST(MciParseTest, CommandTable) {
       {"pause bgm", 0, MciVerb::Pause, "", "bgm", false, none},
       {"resume bgm", 0, MciVerb::Resume, "", "bgm", false, none},
       {"stop bgm", 0, MciVerb::Stop, "", "bgm", false, none},
-      {"seek bgm to start", MCIERR_UNRECOGNIZED_COMMAND, O, "", "", false, none},
+      {"seek bgm to start", 0, MciVerb::Seek, "", "bgm", false, none},
+      {"seek bgm to end", 0, MciVerb::Seek, "", "bgm", false, none},
+      {"seek bgm to 1500", MCIERR_UNSUPPORTED_FUNCTION, MciVerb::Seek, "", "bgm", false, none},
+      {"seek bgm", MCIERR_MISSING_PARAMETER, MciVerb::Seek, "", "bgm", false, none},
+      {"seek bgm to", MCIERR_MISSING_PARAMETER, MciVerb::Seek, "", "bgm", false, none},
+      {"seek bgm to soon", MCIERR_BAD_INTEGER, MciVerb::Seek, "", "bgm", false, none},
+      {"seek bgm to -5", MCIERR_BAD_INTEGER, MciVerb::Seek, "", "bgm", false, none},
+      {"seek bgm to start to end", MCIERR_UNRECOGNIZED_KEYWORD, MciVerb::Seek, "", "bgm", false, none},
       {"", MCIERR_MISSING_COMMAND_STRING, O, "", "", false, none},
       {" \t\r\n", MCIERR_MISSING_COMMAND_STRING, O, "", "", false, none},
       {"\"", MCIERR_NO_CLOSING_QUOTE, O, "", "", false, none},
@@ -166,8 +173,9 @@ TEST_F(MciSendTest, RepliesStayWithinTheirBuffer) {
     EXPECT_STREQ(buffer, c.reply);
     for (size_t i = c.size; i < sizeof buffer; ++i) ASSERT_EQ(buffer[i], '#') << "byte " << i;
   }
+  // A buffer with no room at all cannot take the reply that is due.
   char untouched = '#';
-  EXPECT_EQ(mciSendStringA("status t length", &untouched, 0, nullptr), 0u);
+  EXPECT_EQ(mciSendStringA("status t length", &untouched, 0, nullptr), MCIERR_PARAM_OVERFLOW);
   EXPECT_EQ(untouched, '#');
   EXPECT_EQ(mciSendStringA("status t length", nullptr, 32, nullptr), 0u);
 
@@ -214,6 +222,46 @@ TEST_F(MciSendTest, PlayResumesAPausedTrack) {
   EXPECT_EQ(send("play t"), 0u);
   EXPECT_EQ(ask("status t mode"), "playing");
   EXPECT_GE(std::atoi(ask("status t position").c_str()), pausedAt);
+}
+
+TEST_F(MciSendTest, PlayAfterStopGoesOnAndSeekGoesBack) {
+  ASSERT_EQ(send("open " + tone + " alias t"), 0u);
+  send("play t");
+  audiotest::sleep_ms(300);
+  EXPECT_EQ(send("stop t"), 0u);
+  int stoppedAt = std::atoi(ask("status t position").c_str());
+  EXPECT_GE(stoppedAt, 200);
+  EXPECT_EQ(ask("status t mode"), "stopped");
+  audiotest::sleep_ms(200);
+  EXPECT_EQ(std::atoi(ask("status t position").c_str()), stoppedAt) << "a stopped track stands still";
+  EXPECT_EQ(send("play t"), 0u);
+  EXPECT_GE(std::atoi(ask("status t position").c_str()), stoppedAt);
+  EXPECT_EQ(ask("status t mode"), "playing");
+
+  EXPECT_EQ(send("seek t to start"), 0u);
+  EXPECT_EQ(ask("status t mode"), "stopped");  // seeking stops a playing track
+  EXPECT_EQ(ask("status t position"), "0");
+  EXPECT_EQ(send("play t"), 0u);
+  EXPECT_LT(std::atoi(ask("status t position").c_str()), stoppedAt);
+
+  EXPECT_EQ(send("seek t to end"), 0u);
+  EXPECT_EQ(ask("status t position"), "1000");
+  EXPECT_EQ(send("seek nobody to start"), MCIERR_INVALID_DEVICE_NAME);
+}
+
+TEST_F(MciSendTest, PlayRepeatOnAPausedTrackResumesItLooping) {
+  std::string longer = scratch_dir() + "mci_tone_2500.wav";
+  audiotest::write_tone_wav(longer, 2.5);
+  ASSERT_EQ(send("open " + longer + " alias t"), 0u);
+  send("play t");  // once through
+  audiotest::sleep_ms(1200);
+  send("pause t");
+  EXPECT_EQ(send("play t repeat"), 0u);
+  // It goes on from about where it was: SDL_mixer 2.6 seeks a WAV to the whole second.
+  EXPECT_GE(std::atoi(ask("status t position").c_str()), 1000);
+  EXPECT_EQ(ask("status t mode"), "playing");
+  audiotest::sleep_ms(1800);  // past the end of the track
+  EXPECT_EQ(ask("status t mode"), "playing");
 }
 
 TEST_F(MciSendTest, CloseAllClosesEveryAlias) {

@@ -59,7 +59,7 @@ TEST_F(SoundTest, NewEffectCutsTheOldOneOff) {
 TEST_F(SoundTest, UnplayableFilePlaysTheDefaultBeep) {
   std::string missing = scratch_dir() + "no_such_sound.wav";
   size_t mark = output_mark();
-  EXPECT_EQ(play_sound(missing.c_str(), false), FALSE);
+  EXPECT_EQ(play_sound(missing.c_str(), false), TRUE);  // a sound did play: the beep
   EXPECT_TRUE(wait_for_sound(mark, 500));
   sleep_ms(200);
   EXPECT_TRUE(silent_for(200));  // a short beep

@@ -1,0 +1,17 @@
+#pragma once
+// Windows virtual-key codes for the keys of a PC keyboard: from SDL's key events, and on X11
+// straight from the server's record of which keys are down.
+#include <SDL.h>
+
+namespace sdlkeys {
+
+// The virtual-key code of a key event's key; -1 for a key no PC keyboard has.
+int virtual_key(const SDL_Keysym& key);
+
+// X11 only: asks the server which keys are down now and marks down[vk] for each (the mouse
+// buttons are not keys here). False where the window is not an X11 one.
+bool read_x11_keys(SDL_Window* window, bool down[256]);
+
+// The keyboard layout changed: the next read relearns which key gives which code.
+void forget_x11_layout();
+}  // namespace sdlkeys
