@@ -212,7 +212,9 @@ void open(int width, int height) {
       if (!replacing) centre = SDL_Point{screen.x + screen.w / 2, screen.y + screen.h / 2};
       SDL_Point at = desktop::centred_position(w, h, centre, area, gFrame);
       SDL_SetWindowSize(gWindow, w, h);
-      SDL_SetWindowPosition(gWindow, at.x, at.y);
+      // Before it is mapped, the window manager takes the position as its frame's (the window's
+      // gravity is north-west): the client area lands a frame's width further in.
+      SDL_SetWindowPosition(gWindow, at.x - gFrame.left, at.y - gFrame.top);
     }
     gMouseScale = scale;
     desktop::set_icon(gWindow);
