@@ -65,6 +65,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Library dependencies come from dpkg-shlibdeps (package dpkg-dev); the fonts are loaded
 # by name at run time, so they are listed by hand.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-comic-neue, fonts-liberation2, fonts-wqy-microhei")
+# The cairo plugin gives a native Wayland window its title bar (SDL loads libdecor at run time).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-comic-neue, fonts-liberation2, fonts-wqy-microhei, libdecor-0-plugin-1-cairo")
 
 include(CPack)
