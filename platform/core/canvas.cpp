@@ -1,6 +1,7 @@
 // The window's canvas, the drawing attributes in force, batch drawing and presenting.
 #include "canvas.h"
 
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 #include <ctime>
@@ -20,6 +21,7 @@ bool gBatch = false;
 bool gDirty = false;
 double gLastPresent = -1e9;
 int gPresentCount = 0;
+double gWindowScale = 1;
 constexpr double kFrameMs = 1000.0 / 60.0;
 
 DrawAttributes default_attributes() {
@@ -90,17 +92,24 @@ void set_source(cairo_t* cr, COLORREF color) {
   cairo_set_source_rgb(cr, (color & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, ((color >> 16) & 0xFF) / 255.0);
 }
 
+void set_window_scale(double scale) { gWindowScale = scale > 0 ? scale : 1; }
+double window_scale() { return gWindowScale; }
+int device_pixels(int gamePixels, double scale) { return static_cast<int>(std::lround(gamePixels * scale)); }
+
 void detach_canvas() {
   IMAGE& image = canvas();
   if (!gCanvasInWindow || !image.dc || !image.dc->surface) return;
   cairo_surface_t* window = image.dc->surface;
   cairo_surface_flush(window);
-  int height = image.getheight(), stride = cairo_image_surface_get_stride(window);
-  cairo_surface_t* own = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.getwidth(), height);
+  // Device pixels: at a scale other than 1 the surface is larger than the game's size.
+  int width = cairo_image_surface_get_width(window), height = cairo_image_surface_get_height(window);
+  int stride = cairo_image_surface_get_stride(window);
+  cairo_surface_t* own = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   for (int y = 0; y < height; ++y)
     std::memcpy(cairo_image_surface_get_data(own) + y * cairo_image_surface_get_stride(own),
-                cairo_image_surface_get_data(window) + y * stride, 4 * size_t(image.getwidth()));
+                cairo_image_surface_get_data(window) + y * stride, 4 * size_t(width));
   cairo_surface_mark_dirty(own);
+  cairo_surface_set_device_scale(own, gWindowScale, gWindowScale);
   replace_surface(image.dc, own);
   gCanvasInWindow = false;
 }
@@ -131,23 +140,29 @@ HWND initgraph(int width, int height, int /*flag*/) {
   IMAGE& image = canvas();
   image = IMAGE();  // let go of the old window's pixels before the window goes
   gCanvasInWindow = false;
+  gWindowScale = 1;
   gBackend->open(width, height);
   gWindowOpen = true;
   // Like a new window's own message queue, the new window's mouse queue starts empty: clicks
   // made in the window that is gone, at its coordinates, must not reach this one.
   core::clear_mouse_queue();
   int pitch = 0;
-  unsigned char* pixels = gBackend->framebuffer(width, height, &pitch);
-  if (pixels && pitch % 4 == 0 && pitch >= 4 * width) {
-    std::memset(pixels, 0, size_t(pitch) * height);  // black
-    image.dc = make_dc(0, 0);
-    replace_surface(image.dc, cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, width, height, pitch));
-    image.width = width;
-    image.height = height;
+  int deviceWidth = device_pixels(width, gWindowScale), deviceHeight = device_pixels(height, gWindowScale);
+  unsigned char* pixels = gBackend->framebuffer(deviceWidth, deviceHeight, &pitch);
+  cairo_surface_t* surface = nullptr;
+  if (pixels && pitch % 4 == 0 && pitch >= 4 * deviceWidth) {
+    std::memset(pixels, 0, size_t(pitch) * deviceHeight);  // black
+    surface = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, deviceWidth, deviceHeight, pitch);
     gCanvasInWindow = true;
   } else {
-    image = IMAGE(width, height);  // all zero: black
+    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, deviceWidth, deviceHeight);  // all zero: black
   }
+  // The game keeps its coordinates; cairo maps them onto the window's device pixels.
+  if (gWindowScale != 1) cairo_surface_set_device_scale(surface, gWindowScale, gWindowScale);
+  image.dc = make_dc(0, 0);
+  replace_surface(image.dc, surface);
+  image.width = width;
+  image.height = height;
   gAttributes = default_attributes();
   gDirty = true;
   if (!gBatch) present_now();
@@ -235,6 +250,11 @@ COLORREF pixel(int x, int y) {
   IMAGE& image = canvas();
   if (!image.dc || !image.dc->surface || x < 0 || y < 0 || x >= image.getwidth() || y >= image.getheight()) return 0;
   cairo_surface_flush(image.dc->surface);
+  if (gWindowScale != 1) {
+    // The device pixel under the game pixel's centre.
+    x = static_cast<int>((x + 0.5) * gWindowScale);
+    y = static_cast<int>((y + 0.5) * gWindowScale);
+  }
   const unsigned char* row = cairo_image_surface_get_data(image.dc->surface) + y * cairo_image_surface_get_stride(image.dc->surface);
   uint32_t argb;
   std::memcpy(&argb, row + 4 * x, 4);
@@ -245,8 +265,11 @@ bool save_png(const char* utf8Path) {
   IMAGE& image = canvas();
   if (!image.dc || !image.dc->surface) return false;
   // The canvas is shown opaque; write it so, whatever its alpha bytes hold.
-  cairo_surface_t* opaque = cairo_image_surface_create(CAIRO_FORMAT_RGB24, image.getwidth(), image.getheight());
+  // In device pixels: at a scale other than 1 the picture is what the window shows.
+  cairo_surface_t* opaque = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(image.dc->surface),
+                                                       cairo_image_surface_get_height(image.dc->surface));
   cairo_t* cr = cairo_create(opaque);
+  cairo_scale(cr, gWindowScale, gWindowScale);  // undoes the canvas's device scale
   cairo_set_source_surface(cr, image.dc->surface, 0, 0);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_paint(cr);

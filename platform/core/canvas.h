@@ -31,4 +31,13 @@ void canvas_changed();
 void detach_canvas();
 // Lets the backend take pending input and, outside batch mode, show what was drawn.
 void pump();
+
+// The window's device pixels per game pixel. The game keeps drawing in its own coordinates; the
+// canvas holds width x height game pixels at device_pixels(width) x device_pixels(height) device
+// pixels, with cairo's device scale mapping one to the other. The backend sets the scale in its
+// open call (it is 1 unless the backend says otherwise).
+void set_window_scale(double scale);
+double window_scale();
+// Game pixels -> device pixels of the window, at the window's scale.
+int device_pixels(int gamePixels, double scale);
 }  // namespace core

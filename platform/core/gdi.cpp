@@ -81,7 +81,11 @@ BOOL AlphaBlend(HDC dst, int xDst, int yDst, int wDst, int hDst, HDC src, int xS
   cairo_matrix_scale(&map, double(wSrc) / wDst, double(hSrc) / hDst);
   cairo_matrix_translate(&map, -xDst, -yDst);
   cairo_pattern_set_matrix(pattern, &map);
-  cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+  // Pixel for pixel in the game's coordinates; on a scaled window the sprite is enlarged
+  // smoothly instead of in blocks.
+  double deviceScale = 1, unused = 1;
+  cairo_surface_get_device_scale(dst->surface, &deviceScale, &unused);
+  cairo_pattern_set_filter(pattern, deviceScale == 1 ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
   cairo_set_source(cr, pattern);
   if (blend.SourceConstantAlpha == 255)
     cairo_paint(cr);

@@ -12,8 +12,29 @@ uint32_t opaque(COLORREF c) { return 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xF
 void fill_row(uint32_t* row, int x0, int x1, uint32_t value) { std::fill(row + x0, row + x1 + 1, value); }
 }  // namespace
 
+namespace {
+// The surface's device pixels per pixel of its drawing coordinates (1 but for a scaled window).
+double device_scale(cairo_surface_t* surface) {
+  double sx = 1, sy = 1;
+  cairo_surface_get_device_scale(surface, &sx, &sy);
+  return sx;
+}
+
+// Game pixels x0..x1 -> the device pixels whose centres they cover. Neighbouring spans meet
+// without a gap or an overlap, and every span is the same width at an integer scale.
+void to_device(double scale, int& x0, int& x1) {
+  x0 = static_cast<int>(std::lround(x0 * scale));
+  x1 = static_cast<int>(std::lround((x1 + 1) * scale)) - 1;
+}
+}  // namespace
+
 void fill_pixels(cairo_surface_t* surface, int x0, int y0, int x1, int y1, COLORREF color) {
   int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+  double scale = device_scale(surface);
+  if (scale != 1) {
+    to_device(scale, x0, x1);
+    to_device(scale, y0, y1);
+  }
   x0 = std::max(x0, 0);
   y0 = std::max(y0, 0);
   x1 = std::min(x1, width - 1);
@@ -27,8 +48,39 @@ void fill_pixels(cairo_surface_t* surface, int x0, int y0, int x1, int y1, COLOR
   cairo_surface_mark_dirty_rectangle(surface, x0, y0, x1 - x0 + 1, y1 - y0 + 1);
 }
 
+namespace {
+// The disc at device resolution: round rather than a scaled-up staircase of game pixels. Its
+// edge lies where the game-pixel disc's edge lies.
+void fill_scaled_disc(cairo_surface_t* surface, double scale, int x, int y, int radius, COLORREF color) {
+  double edge = std::sqrt(double(radius) * radius + radius / 2.0) + 0.5;  // game pixels from the centre
+  double cx = (x + 0.5) * scale, cy = (y + 0.5) * scale, r = edge * scale;
+  int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+  uint32_t value = opaque(color);
+  int top = std::max(0, static_cast<int>(std::floor(cy - r))), bottom = std::min(height - 1, static_cast<int>(std::ceil(cy + r)));
+  if (top > bottom) return;
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  int stride = cairo_image_surface_get_stride(surface);
+  for (int j = top; j <= bottom; ++j) {
+    double dy = j + 0.5 - cy;
+    if (dy * dy > r * r) continue;
+    double half = std::sqrt(r * r - dy * dy);
+    // The device pixels whose centres lie inside the disc.
+    int i0 = std::max(0, static_cast<int>(std::ceil(cx - half - 0.5)));
+    int i1 = std::min(width - 1, static_cast<int>(std::floor(cx + half - 0.5)));
+    if (i0 <= i1) fill_row(reinterpret_cast<uint32_t*>(data + j * stride), i0, i1, value);
+  }
+  cairo_surface_mark_dirty(surface);
+}
+}  // namespace
+
 void fill_disc(cairo_surface_t* surface, int x, int y, int radius, COLORREF color) {
   if (radius < 0) return;
+  double scale = device_scale(surface);
+  if (scale != 1) {
+    fill_scaled_disc(surface, scale, x, y, radius, color);
+    return;
+  }
   double limit = double(radius) * radius + radius / 2.0;
   for (int dy = -radius; dy <= radius; ++dy) {
     int half = static_cast<int>(std::floor(std::sqrt(limit - double(dy) * dy)));

@@ -8,11 +8,13 @@
 
 namespace core {
 // Fills the pixels x0..x1, y0..y1 (inclusive, clipped to the surface) with an opaque colour.
+// Coordinates are the surface's drawing coordinates: on a surface with a device scale (a scaled
+// window's canvas) they cover the device pixels of those game pixels. So does fill_disc.
 void fill_pixels(cairo_surface_t* surface, int x0, int y0, int x1, int y1, COLORREF color);
 // Fills the disc of pixels (i, j) with (i - x)^2 + (j - y)^2 <= r^2 + r/2: round and symmetric
 // about the centre pixel at every radius (a plus sign at radius 1).
 void fill_disc(cairo_surface_t* surface, int x, int y, int radius, COLORREF color);
-// Paints an opaque colour through an A8 mask whose top-left lands on (x, y): source-over with the
+// Paints an opaque colour through an A8 mask whose top-left lands on device pixel (x, y): source-over with the
 // mask's coverage, on premultiplied pixels, clipped to the surface.
 void paint_through_mask(cairo_surface_t* surface, cairo_surface_t* mask, int x, int y, COLORREF color);
 }  // namespace core

@@ -31,10 +31,10 @@ const char kFontAliases[] = R"(<?xml version="1.0"?>
 )";
 
 struct TextMask {
-  cairo_surface_t* mask = nullptr;  // A8; null for a text that covers no pixel
-  int maskX = 0;                    // mask's top-left relative to the text's top-left
+  cairo_surface_t* mask = nullptr;  // A8 in device pixels; null for a text that covers no pixel
+  int maskX = 0;                    // mask's top-left relative to the text's top-left, in device pixels
   int maskY = 0;
-  int width = 0;  // advance width of the text
+  int width = 0;  // advance width of the text, in game pixels
 };
 
 struct Fonts {
@@ -138,6 +138,8 @@ std::string cache_key(const LOGFONTA& font, const char* text) {
   key += is_sharp(font) ? 's' : 'a';
   key += font.lfWeight >= 600 ? 'b' : 'n';
   key += font.lfItalic ? 'i' : 'r';
+  double scale = core::window_scale();
+  if (scale != 1) key += std::to_string(scale);
   key += '\x1f';
   key += text;
   return key;
@@ -177,11 +179,19 @@ const TextMask& text_mask(const char* text) {
   pango_layout_get_pixel_extents(layout, &ink, &logical);
   made.width = logical.width;
   if (ink.width > 0 && ink.height > 0) {
-    made.maskX = ink.x - 1;
-    made.maskY = ink.y - 1 + shift;  // drawn at the font's own baseline
-    made.mask = cairo_image_surface_create(CAIRO_FORMAT_A8, ink.width + 2, ink.height + 2);
+    // The glyphs are drawn at the window's device resolution (crisp, not enlarged), laid out as
+    // at scale 1 so that widths and places stay the game's, on the font's own baseline (shift).
+    // A pixel of margin on every side.
+    double scale = core::window_scale();
+    made.maskX = static_cast<int>(std::floor(ink.x * scale)) - 1;
+    made.maskY = static_cast<int>(std::floor((ink.y + shift) * scale)) - 1;
+    int right = static_cast<int>(std::ceil((ink.x + ink.width) * scale)) + 1;
+    int bottom = static_cast<int>(std::ceil((ink.y + shift + ink.height) * scale)) + 1;
+    made.mask = cairo_image_surface_create(CAIRO_FORMAT_A8, right - made.maskX, bottom - made.maskY);
     cairo_t* cr = cairo_create(made.mask);
-    cairo_move_to(cr, -made.maskX, -(ink.y - 1));
+    cairo_translate(cr, -made.maskX, -made.maskY);
+    if (scale != 1) cairo_scale(cr, scale, scale);
+    cairo_move_to(cr, 0, shift);
     pango_cairo_show_layout(cr, layout);
     cairo_destroy(cr);
     cairo_surface_flush(made.mask);
@@ -222,7 +232,9 @@ void outtextxy(int x, int y, const char* text) {
   core::canvas_cr();
   cairo_surface_t* canvas = core::canvas().dc->surface;
   if (a.bkMode == OPAQUE) core::fill_pixels(canvas, x, y, x + shape.width - 1, y + cell_height(a.font) - 1, a.bkColor);
-  if (shape.mask) core::paint_through_mask(canvas, shape.mask, x + shape.maskX, y + shape.maskY, a.textColor);
+  double scale = core::window_scale();
+  int deviceX = scale == 1 ? x : core::device_pixels(x, scale), deviceY = scale == 1 ? y : core::device_pixels(y, scale);
+  if (shape.mask) core::paint_through_mask(canvas, shape.mask, deviceX + shape.maskX, deviceY + shape.maskY, a.textColor);
   core::canvas_changed();
 }
 

@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "core/backend.h"
 #include "core/canvas.h"
 #include "core/frame_diff.h"
+#include "desktop.h"
 #include "graphics.h"
 #include "platform.h"
 #include "x11_errors.h"
@@ -27,6 +29,10 @@ namespace {
 SDL_Window* gWindow = nullptr;
 bool gVideoReady = false;
 core::FrameShadow gShown;  // what the window shows: a present sends only what differs from it
+double gMouseScale = 1;     // window coordinates per game pixel in SDL's mouse events
+bool gHidden = false;       // minimised or unmapped: presents and waits hold until it shows again
+desktop::Frame gFrame;      // the window manager's frame, as last measured
+bool gFrameKnown = false;
 
 std::string window_title() {
   // The program file's name without folder and extension, as the Windows kit shows it.
@@ -42,8 +48,10 @@ std::string window_title() {
 
 void start_video() {
   if (gVideoReady) return;
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // The window's class (X11) and app id (Wayland), matching the desktop entry's StartupWMClass.
+  setenv("SDL_VIDEO_X11_WMCLASS", "glossavo", 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", "glossavo", 0);
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // Leave the screensaver to the desktop: inhibiting it goes through D-Bus, whose start-up
   // (autolaunching a session bus where none runs) costs more than the rest of the start-up.
@@ -54,7 +62,9 @@ void start_video() {
   // Ask for the display that is there; with none, say so at once rather than let SDL probe
   // (and print) its way down to a driver that shows nothing.
   if (!std::getenv("SDL_VIDEODRIVER")) {
-    if (std::getenv("DISPLAY"))
+    if (desktop::prefer_wayland())
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+    else if (std::getenv("DISPLAY"))
       SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     else if (std::getenv("WAYLAND_DISPLAY"))
       SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
@@ -71,6 +81,9 @@ void start_video() {
     SDL_Quit();
     no_display("no display found (is DISPLAY set?)");
   }
+  // On X11 the window surface is plain shared memory, about ten times cheaper than a renderer.
+  // SDL's Wayland driver has no such surface: it keeps its default, a texture it presents.
+  if (std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   gVideoReady = true;
 }
 
@@ -90,6 +103,33 @@ UINT button_message(Uint8 button, bool down) {
   std::_Exit(0);
 }
 
+// A mouse coordinate of the window -> the game pixel under it.
+int game_x(int windowCoordinate) {
+  return gMouseScale == 1 ? windowCoordinate : static_cast<int>(std::floor(windowCoordinate / gMouseScale));
+}
+
+void note_visibility(Uint8 event) {
+  bool hidden = gHidden;
+  if (event == SDL_WINDOWEVENT_MINIMIZED || event == SDL_WINDOWEVENT_HIDDEN) hidden = true;
+  if (event == SDL_WINDOWEVENT_RESTORED || event == SDL_WINDOWEVENT_SHOWN || event == SDL_WINDOWEVENT_MAXIMIZED)
+    hidden = false;
+  if (hidden == gHidden) return;
+  gHidden = hidden;
+  // For tests: when a window was hidden and shown again, counted in frames shown.
+  if (std::getenv("GLOSSAVO_LOG_VISIBILITY"))
+    std::fprintf(stderr, "window %s at frame %d\n", hidden ? "hidden" : "shown", platform::present_count());
+}
+
+void handle(const SDL_Event& e);
+
+// While the window is minimised or unmapped no frame runs unseen: presents and waits hold here,
+// handling events, until it shows again. A close request still ends the process at once.
+void wait_while_hidden() {
+  SDL_Event e;
+  while (gHidden && gWindow)
+    if (SDL_WaitEventTimeout(&e, 100)) handle(e);
+}
+
 void handle(const SDL_Event& e) {
   // Events still queued for a window that has been replaced are dropped, but a close request
   // for any of our windows is honoured.
@@ -99,6 +139,7 @@ void handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) end_process();
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && e.window.windowID == current) platform::release_all_keys();
+      if (e.window.windowID == current) note_visibility(e.window.event);
       // A new size makes SDL replace the window's pixels at the next look: the canvas must not
       // be drawing into them by then.
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && e.window.windowID == current) core::detach_canvas();
@@ -116,19 +157,19 @@ void handle(const SDL_Event& e) {
     }
     case SDL_KEYMAPCHANGED: sdlkeys::forget_x11_layout(); break;
     case SDL_MOUSEMOTION:
-      if (e.motion.windowID == current) platform::push_mouse(WM_MOUSEMOVE, e.motion.x, e.motion.y);
+      if (e.motion.windowID == current) platform::push_mouse(WM_MOUSEMOVE, game_x(e.motion.x), game_x(e.motion.y));
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       UINT message = button_message(e.button.button, e.type == SDL_MOUSEBUTTONDOWN);
-      if (message && e.button.windowID == current) platform::push_mouse(message, e.button.x, e.button.y);
+      if (message && e.button.windowID == current) platform::push_mouse(message, game_x(e.button.x), game_x(e.button.y));
       break;
     }
     case SDL_MOUSEWHEEL:
       if (e.wheel.windowID == current) {
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
-        platform::push_mouse(WM_MOUSEWHEEL, x, y, e.wheel.y * 120);
+        platform::push_mouse(WM_MOUSEWHEEL, game_x(x), game_x(y), e.wheel.y * 120);
       }
       break;
     case SDL_SYSWMEVENT:
@@ -140,13 +181,57 @@ void handle(const SDL_Event& e) {
 
 void open(int width, int height) {
   start_video();
-  if (gWindow) x11::window_closing(gWindow);
-  if (gWindow) SDL_DestroyWindow(gWindow);
-  gWindow = SDL_CreateWindow(window_title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
+  bool replacing = gWindow != nullptr;
+  SDL_Point centre{0, 0};
+  if (replacing) {
+    int x, y, w, h;
+    SDL_GetWindowPosition(gWindow, &x, &y);
+    SDL_GetWindowSize(gWindow, &w, &h);
+    centre = SDL_Point{x + w / 2, y + h / 2};
+    x11::window_closing(gWindow);
+    SDL_DestroyWindow(gWindow);
+  }
+  bool onX11 = std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
+  // Created hidden, so that it is mapped once, at its final size and place. On Wayland the
+  // compositor gives the window its output's scale; SDL reports it as the drawable's size.
+  Uint32 flags = SDL_WINDOW_HIDDEN | (onX11 ? 0 : SDL_WINDOW_ALLOW_HIGHDPI);
+  gWindow = SDL_CreateWindow(window_title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!gWindow) no_display(SDL_GetError());
   gShown = {};
   x11::window_opened(gWindow);
+  double scale = 1;
+  if (onX11) {
+    scale = desktop::scale_from_settings(std::getenv("GDK_SCALE"), desktop::x11_xft_dpi(gWindow));
+    if (!gFrameKnown) gFrameKnown = desktop::x11_frame_before_map(gWindow, &gFrame);
+    int display = SDL_GetWindowDisplayIndex(gWindow);
+    SDL_Rect screen, area;
+    if (SDL_GetDisplayBounds(display, &screen) == 0 && SDL_GetDisplayUsableBounds(display, &area) == 0) {
+      scale = desktop::fitting_scale(width, height, scale, area, gFrame);
+      int w = core::device_pixels(width, scale), h = core::device_pixels(height, scale);
+      if (!replacing) centre = SDL_Point{screen.x + screen.w / 2, screen.y + screen.h / 2};
+      SDL_Point at = desktop::centred_position(w, h, centre, area, gFrame);
+      SDL_SetWindowSize(gWindow, w, h);
+      // Before it is mapped, the window manager takes the position as its frame's (the window's
+      // gravity is north-west): the client area lands a frame's width further in.
+      SDL_SetWindowPosition(gWindow, at.x - gFrame.left, at.y - gFrame.top);
+    }
+    gMouseScale = scale;
+    desktop::set_icon(gWindow);
+  } else {
+    int w = width, h = height;
+    SDL_GetWindowSizeInPixels(gWindow, &w, &h);
+    scale = double(w) / width;
+    gMouseScale = 1;  // Wayland's pointer events come in the window's logical size: game pixels
+  }
+  core::set_window_scale(scale);
+  gHidden = false;
+  SDL_ShowWindow(gWindow);
   SDL_RaiseWindow(gWindow);
+  int top, left, bottom, right;
+  if (onX11 && SDL_GetWindowBordersSize(gWindow, &top, &left, &bottom, &right) == 0 && top + left + bottom + right > 0) {
+    gFrame = desktop::Frame{left, top, right, bottom};
+    gFrameKnown = true;
+  }
 }
 
 void close() {
@@ -169,6 +254,7 @@ unsigned char* framebuffer(int width, int height, int* pitch) {
 }
 
 void present(cairo_surface_t* canvas) {
+  wait_while_hidden();
   if (!gWindow) return;
   SDL_Surface* target = SDL_GetWindowSurface(gWindow);
   if (!target) return;
@@ -212,6 +298,10 @@ bool read_keys(bool down[256]) { return sdlkeys::read_x11_keys(gWindow, down); }
 void wait(int ms) {
   if (!gVideoReady) {
     SDL_Delay(ms > 0 ? ms : 0);
+    return;
+  }
+  if (gHidden) {
+    wait_while_hidden();
     return;
   }
   SDL_Event e;

@@ -1,0 +1,39 @@
+#pragma once
+// What the windowed backend asks of the desktop it runs on: the desktop's scale, the work area a
+// window must fit, where a new window goes, the window's icon, and which display server to use.
+#include <SDL.h>
+
+namespace desktop {
+
+struct Frame {  // the window manager's decorations around a client area, in device pixels
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// The scale the desktop asks of applications: GDK_SCALE (a whole number) when set, else the
+// Xft.dpi resource / 96, snapped to quarters; 1 when neither is set or makes sense. Scales below 1
+// are taken as 1: the game's 12-pixel text must not shrink. Either argument may be null.
+double scale_from_settings(const char* gdkScale, const char* xftDpi);
+
+// The largest scale, at most `wanted`, at which a width x height client area and its frame fit
+// inside `area`: the device size (rounded as device_pixels rounds) is never larger than the room.
+double fitting_scale(int width, int height, double wanted, SDL_Rect area, Frame frame);
+
+// The client area's top-left for a deviceWidth x deviceHeight window centred on (centreX,
+// centreY), moved only as far as needed to bring it and its frame inside `area`.
+SDL_Point centred_position(int deviceWidth, int deviceHeight, SDL_Point centre, SDL_Rect area, Frame frame);
+
+// X11: Xft.dpi from the display's resource database (null when unset). The pointer stays valid
+// until the next call.
+const char* x11_xft_dpi(SDL_Window* window);
+// X11: the frame the window manager will put around the not yet mapped window, asked for with
+// _NET_REQUEST_FRAME_EXTENTS; false without a window manager or answer.
+bool x11_frame_before_map(SDL_Window* window, Frame* frame);
+
+// Sets the window's icon: the ship sprite (plan.png in the working folder) on a sky-blue tile at
+// 32, 64 and 128 pixels, as _NET_WM_ICON on X11. Without the sprite the window keeps no icon.
+void set_icon(SDL_Window* window);
+
+// True when the native Wayland driver should be used: WAYLAND_DISPLAY is set and libdecor with a
+// decoration plugin can be loaded (else the window would have no title bar).
+bool prefer_wayland();
+}  // namespace desktop

@@ -1,0 +1,126 @@
+// The desktop's scale, fitting a window into the work area, and centring a new window where the
+// old one was. The arithmetic is free of any display; the X11 queries use the window's own
+// connection.
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xresource.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "desktop.h"
+
+namespace desktop {
+
+namespace {
+bool parse_number(const char* text, double* value) {
+  if (!text || !*text) return false;
+  char* end = nullptr;
+  *value = std::strtod(text, &end);
+  return end != text && *end == '\0' && std::isfinite(*value);
+}
+
+Display* x11_display(SDL_Window* window, Window* xwindow) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+  if (xwindow) *xwindow = info.info.x11.window;
+  return info.info.x11.display;
+}
+}  // namespace
+
+double scale_from_settings(const char* gdkScale, const char* xftDpi) {
+  double value = 0;
+  // GDK_SCALE is a whole factor for the whole desktop, set by the user: it wins.
+  if (parse_number(gdkScale, &value) && value >= 1 && value <= 8 && value == std::floor(value)) return value;
+  if (parse_number(xftDpi, &value) && value > 0) {
+    double scale = std::round(value / 96.0 * 4) / 4;  // 120 dpi -> 1.25, 144 -> 1.5, 192 -> 2
+    return std::min(std::max(scale, 1.0), 8.0);
+  }
+  return 1;
+}
+
+double fitting_scale(int width, int height, double wanted, SDL_Rect area, Frame frame) {
+  int roomWidth = area.w - frame.left - frame.right, roomHeight = area.h - frame.top - frame.bottom;
+  if (width < 1 || height < 1 || roomWidth < 1 || roomHeight < 1) return wanted;  // nothing known to fit
+  double scale = wanted;
+  if (std::lround(width * scale) > roomWidth) scale = double(roomWidth) / width;
+  if (std::lround(height * scale) > roomHeight) scale = double(roomHeight) / height;
+  return scale;
+}
+
+SDL_Point centred_position(int deviceWidth, int deviceHeight, SDL_Point centre, SDL_Rect area, Frame frame) {
+  int x = centre.x - deviceWidth / 2, y = centre.y - deviceHeight / 2;
+  // Right and bottom edges first, so that a window larger than the area keeps its title bar.
+  x = std::min(x, area.x + area.w - frame.right - deviceWidth);
+  y = std::min(y, area.y + area.h - frame.bottom - deviceHeight);
+  x = std::max(x, area.x + frame.left);
+  y = std::max(y, area.y + frame.top);
+  return SDL_Point{x, y};
+}
+
+const char* x11_xft_dpi(SDL_Window* window) {
+  static std::string value;
+  Display* display = x11_display(window, nullptr);
+  if (!display) return nullptr;
+  const char* resources = XResourceManagerString(display);  // the RESOURCE_MANAGER property, read at connect
+  if (!resources) return nullptr;
+  XrmInitialize();
+  XrmDatabase database = XrmGetStringDatabase(resources);
+  if (!database) return nullptr;
+  char* type = nullptr;
+  XrmValue found;
+  const char* result = nullptr;
+  if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &found) && found.addr) {
+    value.assign(found.addr, found.size && found.addr[found.size - 1] == '\0' ? found.size - 1 : found.size);
+    result = value.c_str();
+  }
+  XrmDestroyDatabase(database);
+  return result;
+}
+
+bool x11_frame_before_map(SDL_Window* window, Frame* frame) {
+  Window xwindow = 0;
+  Display* display = x11_display(window, &xwindow);
+  if (!display) return false;
+  Window root = DefaultRootWindow(display);
+  Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  Atom request = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", True);
+  Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+  if (check == None || request == None) return false;  // no EWMH window manager ever ran
+  Atom type;
+  int format;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool managed = XGetWindowProperty(display, root, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                                    &data) == Success && count == 1;
+  if (data) XFree(data);
+  if (!managed) return false;
+
+  XEvent message{};
+  message.xclient.type = ClientMessage;
+  message.xclient.window = xwindow;
+  message.xclient.message_type = request;
+  message.xclient.format = 32;
+  XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
+  XFlush(display);
+  // The window manager answers by setting the property; a short wait, since an unanswered request
+  // only costs the first window an estimate.
+  for (int tries = 0; tries < 40; ++tries) {
+    data = nullptr;
+    if (XGetWindowProperty(display, xwindow, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success && data && count == 4 && format == 32) {
+      const long* v = reinterpret_cast<const long*>(data);
+      *frame = Frame{int(v[0]), int(v[2]), int(v[1]), int(v[3])};
+      XFree(data);
+      return true;
+    }
+    if (data) XFree(data);
+    SDL_Delay(5);
+  }
+  return false;
+}
+}  // namespace desktop

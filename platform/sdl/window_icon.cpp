@@ -1,0 +1,77 @@
+// The window's icon, drawn from the ship sprite as the packaged icons are: the ship at three
+// quarters of the size on a rounded sky-blue tile. Set as _NET_WM_ICON (32, 64 and 128 pixels)
+// so that task bars and window switchers show it even where no desktop entry is installed.
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <cstring>
+#include <vector>
+
+#include "core/device.h"
+#include "desktop.h"
+#include "graphics.h"
+
+namespace desktop {
+
+namespace {
+void rounded_square(cairo_t* cr, double size, double radius) {
+  const double quarter = 1.5707963267948966;
+  cairo_new_path(cr);
+  cairo_arc(cr, size - radius, radius, radius, -quarter, 0);
+  cairo_arc(cr, size - radius, size - radius, radius, 0, quarter);
+  cairo_arc(cr, radius, size - radius, radius, quarter, 2 * quarter);
+  cairo_arc(cr, radius, radius, radius, 2 * quarter, 3 * quarter);
+  cairo_close_path(cr);
+}
+
+// Appends one size to a _NET_WM_ICON value: width, height, then ARGB pixels (not premultiplied),
+// one to a long as Xlib wants 32-bit properties.
+void append_icon(std::vector<long>& out, cairo_surface_t* ship, int size) {
+  cairo_surface_t* icon = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+  cairo_t* cr = cairo_create(icon);
+  rounded_square(cr, size, size / 6.0);
+  cairo_set_source_rgb(cr, 0x87 / 255.0, 0xCE / 255.0, 0xEB / 255.0);
+  cairo_fill(cr);
+  int shipWidth = cairo_image_surface_get_width(ship), shipHeight = cairo_image_surface_get_height(ship);
+  double inner = size * 3 / 4.0, fit = inner / (shipWidth > shipHeight ? shipWidth : shipHeight);
+  cairo_translate(cr, (size - shipWidth * fit) / 2, (size - shipHeight * fit) / 2);
+  cairo_scale(cr, fit, fit);
+  cairo_set_source_surface(cr, ship, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(icon);
+  out.push_back(size);
+  out.push_back(size);
+  const unsigned char* data = cairo_image_surface_get_data(icon);
+  int stride = cairo_image_surface_get_stride(icon);
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      uint32_t p;
+      std::memcpy(&p, data + y * stride + 4 * x, 4);
+      uint32_t a = p >> 24;
+      auto unpremultiply = [a](uint32_t c) { return a ? (c * 255 + a / 2) / a : 0; };
+      out.push_back(long((a << 24) | (unpremultiply((p >> 16) & 0xFF) << 16) | (unpremultiply((p >> 8) & 0xFF) << 8) |
+                         unpremultiply(p & 0xFF)));
+    }
+  }
+  cairo_surface_destroy(icon);
+}
+}  // namespace
+
+void set_icon(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  IMAGE ship;
+  if (loadimage(&ship, "plan.png") != 0 || !ship.dc || !ship.dc->surface) return;
+  std::vector<long> value;
+  for (int size : {32, 64, 128}) append_icon(value, ship.dc->surface, size);
+  Display* display = info.info.x11.display;
+  Atom icon = XInternAtom(display, "_NET_WM_ICON", False);
+  XChangeProperty(display, info.info.x11.window, icon, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(value.data()), int(value.size()));
+  XFlush(display);
+}
+}  // namespace desktop
