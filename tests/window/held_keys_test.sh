@@ -103,10 +103,23 @@ screenshot "$battle" still-2
 
 STEP="clicks in the battle, then Esc"
 drive mousemove --window "$battle" 450 410
-for _ in 1 2 3; do person_click; sleep 0.1; done
+# Instant clicks, which START answers today when they reach it; held ones (person_click) are
+# what a player makes, and are to be used here once START answers them too.
+for _ in 1 2 3; do drive click 1; sleep 0.1; done
 hold Escape
-wait_window 900x600 "$battle"
-start_window=$WINDOW
+# The start screen may be short-lived if the clicks reach it: a new battle window fails too.
+deadline=$(($(now_ms) + 5000))
+start_window=
+while [ -z "$start_window" ] && [ "$(now_ms)" -lt "$deadline" ]; do
+  for w in $(game_windows); do
+    case $(window_size "$w") in
+      600x800) [ "$w" = "$battle" ] || fail "the battle's clicks started the next battle by themselves" ;;
+      900x600) start_window=$w ;;
+    esac
+  done
+  sleep 0.02
+done
+[ -n "$start_window" ] || fail "no start screen within 5 s of Esc (game windows now:$(describe_windows))"
 let_go Escape
 ! find_window 600x800 "" 2 || fail "the battle's clicks started the next battle by themselves"
 echo "held keys: Esc ended the battle at once, Right steered across the change, Left let go elsewhere is up, battle clicks stayed behind"

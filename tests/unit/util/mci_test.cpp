@@ -287,7 +287,7 @@ TEST_F(MciSendTest, ChineseFileNamesArriveAsGbk) {
 
 TEST_F(MciSendTest, GarbageNeverOverrunsTheReply) {
   const char* words[] = {"open", "close", "play", "pause", "resume", "stop", "status", "alias",
-                         "repeat", "mode", "position", "length", "all", "\"", "t", " ",
+                         "repeat", "mode", "position", "length", "all", "\"", "t", " ", "seek", "to", "start", "end",
                          "notify", "type", "\xD2\xF4", "\x81", tone.c_str()};
   ASSERT_EQ(send("open " + tone + " alias t"), 0u);
   srand(12345);
