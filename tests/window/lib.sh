@@ -168,24 +168,29 @@ white_pixels() {
     +opaque '#FFFFFF' sparse-color:- | tr ' ' '\n' | awk -F, -v ox="$ox" -v oy="$oy" 'NF {print $1 + ox "," $2 + oy}'
 }
 
+# click_like_a_person: a left click as a player makes one: press, hold 60 to 150 ms, release;
+# about every other click the pointer slips by a pixel while the button is down.
+click_like_a_person() {
+  local hold=$((60 + RANDOM % 91))
+  drive mousedown 1
+  sleep "0.$(printf %03d "$hold")"
+  if [ $((RANDOM % 2)) -eq 0 ]; then drive mousemove_relative -- 1 0; fi
+  drive mouseup 1
+}
+
 # open_battle START_WINDOW: clicks START and waits for the battle window; sets WINDOW to it.
-# The pointer arrives in two moves and rests before the click, whose press and release arrive
-# together: each frame the word field takes the first queued message and the button the next.
-# When the pair arrives after the word field's read but before the button's, the button takes the
-# press and the next frame's word field the release: the click is lost, as a player's click
-# sometimes is, and is repeated.
+# The pointer arrives in two moves and rests before the click. Press and release reach the
+# queue in different frames; whichever of the word field and the button takes the release
+# over the button, the battle starts: one click must do.
 open_battle() {
-  local _
-  for _ in 1 2 3; do
-    window_exists "$1" ||
-      fail "the start window was replaced without a battle staying open (game windows now:$(describe_windows))"
-    drive mousemove --window "$1" 440 400
-    drive mousemove --window "$1" 450 410
-    sleep 0.5
-    drive click 1
-    find_window 600x800 "$1" 2 && return 0
-  done
-  fail "no battle window after three clicks on START (game windows now:$(describe_windows))"
+  window_exists "$1" ||
+    fail "the start window was replaced without a battle staying open (game windows now:$(describe_windows))"
+  drive mousemove --window "$1" 440 400
+  drive mousemove --window "$1" 450 410
+  sleep 0.5
+  click_like_a_person
+  find_window 600x800 "$1" 5 && return 0
+  fail "no battle window within 5 s of a click on START (game windows now:$(describe_windows))"
 }
 
 # press_escape BATTLE_WINDOW: holds Esc in the battle until the start window replaces it, then lets

@@ -25,6 +25,15 @@ class OuterLoop : public ::testing::Test {
   static void pressOnStart() { platform::push_mouse(WM_LBUTTONDOWN, 450, 410); }
   static void releaseOnStart() { platform::push_mouse(WM_LBUTTONUP, 450, 410); }
 
+  // Should START not answer, a press and release queued together (the word field takes the
+  // press, the button the release) end the start screen: a failing test fails, never hangs.
+  static void giveUpAfter(int frames) {
+    if (frames < 300) return;
+    ADD_FAILURE() << "START did not answer in 300 frames";
+    pressOnStart();
+    releaseOnStart();
+  }
+
   // The first call gives 1000 seconds, every later one 2000: the second seeding is told apart.
   static int clockCalls;
   static std::time_t tickingClock() { return ++clockCalls == 1 ? 1000 : 2000; }
@@ -46,6 +55,7 @@ TEST_F(OuterLoop, EscHeldAcrossStartEndsTheBattleBeforeItsFirstUpdateAndANewStar
     if (frames == 1) pressOnStart();
     if (frames == 2) platform::set_key(VK_ESCAPE, true);  // Esc does nothing on the start screen
     if (frames == 4) releaseOnStart();
+    giveUpAfter(frames);
   };
   bool battleRan = false;
   first.afterBattleFrame = [&](const Game&) { battleRan = true; };
@@ -71,6 +81,7 @@ TEST_F(OuterLoop, EscHeldAcrossStartEndsTheBattleBeforeItsFirstUpdateAndANewStar
       pressOnStart();
       releaseOnStart();
     }
+    giveUpAfter(static_cast<int>(phases.size()));
   };
   int updates = 0;
   second.afterBattleFrame = [&](const Game& game) {
@@ -93,7 +104,8 @@ TEST_F(OuterLoop, SeedsTheStartScreenAndAgainTheBattleFromTheClock) {
   int frames = 0;
   hooks.afterStartFrame = [&](const Start::Screen& screen) {
     if (++frames == 1) firstFrame = screen;
-    if (frames == 40) releaseOnStart();  // the field has drawn numbers by now
+    if (frames == 40) releaseOnStart();  // after the hundred draws of the new items
+    giveUpAfter(frames);
   };
   Words battleWords;
   hooks.afterBattleFrame = [&](const Game& game) {

@@ -1,6 +1,8 @@
 // The start-screen replay of glossavo-trace: its mouse scripts, its command line and a run.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -134,7 +136,8 @@ TEST(StartTrace, PlaysTheScreenAsTheGameDoesAndStopsAtTheFrameThatTakesStart) {
 TEST(StartTrace, ProgramExitsWithStatus2OnBadArgumentsOrABadScript) {
   std::string bad = ::testing::TempDir() + "glossavo_bad_mouse.txt";
   std::ofstream(bad) << "1 MOVE 1 1\n2 DRAG 3 4\n";
-  const std::string program = GLOSSAVO_BINARY_DIR "/glossavo-trace";
+  // Under the sanitizers, the program's exit status must not become the leak checker's.
+  const std::string program = "ASAN_OPTIONS=detect_leaks=0 " GLOSSAVO_BINARY_DIR "/glossavo-trace";
   const std::string cases[] = {
       "--scene start --seed 1",
       "--scene start --seed 1 --frames 3 --keys x",

@@ -1,4 +1,6 @@
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "headless.h"
 #include "start.h"
@@ -138,4 +140,52 @@ TEST(StartScreen, DrawsSkySunButtonAndGlossBox) {
   EXPECT_EQ(rgbAt(750, 100), (Rgb{255, 255, 0})) << "the sun";
   EXPECT_EQ(rgbAt(360, 410), (Rgb{100, 200, 255})) << "inside the button, left of its label";
   EXPECT_EQ(rgbAt(101, 200 + 20 + 6), (Rgb{0, 0, 0})) << "the gloss box under the word";
+}
+
+TEST(WordField, EachNewItemTakesFiveDrawsInTheOrderXYSpeedSizeWord) {
+  openHeadless(900, 600);
+  for (unsigned seed : {1u, 9u, 4242u}) {
+    crt_srand(seed);
+    std::vector<int> d;
+    for (int i = 0; i < 5 * Start::ITEM_COUNT + 1; ++i) d.push_back(crt_rand());
+    crt_srand(seed);
+    Start::Screen screen = Start::openScreen();
+    for (int k = 0; k < Start::ITEM_COUNT; ++k) {
+      const int* draw = &d[5 * k];
+      const Start::fxzm& item = screen.items[k];
+      SCOPED_TRACE("seed " + std::to_string(seed) + ", item " + std::to_string(k));
+      EXPECT_EQ(item.x, float(draw[0] % 1000 - 200));
+      EXPECT_EQ(item.y, float(draw[1] % 200 + 81));
+      EXPECT_EQ(item.speed, (draw[2] % 80 + 40) * 0.01f + 0.1f);
+      EXPECT_EQ(item.size, float(draw[3] % 20 + 15));
+      EXPECT_EQ(item.wordIndex, draw[4] % FULL_WORD_COUNT);
+    }
+    EXPECT_EQ(crt_rand(), d[5 * Start::ITEM_COUNT]) << "twenty items take a hundred draws";
+  }
+}
+
+TEST(WordField, HoverTestAddsInSinglePrecision) {
+  // x = 100.000008 and w = 62: x + w is 162 exactly in float but just above 162 in double, so
+  // the pointer at 162 is not on the word. A word of width 62 is looked up in the bank.
+  openHeadless(900, 600);
+  Start::fxzm probe{100.000008f, 100, 0.5f, 0, 0, true};
+  bool found = false;
+  for (int size = 15; size <= 34 && !found; ++size) {
+    for (int word = 0; word < FULL_WORD_COUNT && !found; ++word) {
+      probe.size = float(size);
+      probe.wordIndex = word;
+      found = wordBox(probe).w == 62;
+    }
+  }
+  ASSERT_TRUE(found) << "no word of the bank is 62 pixels wide at sizes 15 to 34";
+  ASSERT_GT(double(probe.x) + 62, 162.0);
+
+  struct Case { int mx; bool hovered; } cases[] = {{162, false}, {161, true}};
+  for (const Case& c : cases) {
+    Start::Screen screen = quietScreen();
+    screen.items[6] = probe;
+    platform::push_mouse(WM_MOUSEMOVE, c.mx, 105);
+    Start::updateWordField(screen);
+    EXPECT_EQ(screen.hoveredIndex, c.hovered ? 6 : -1) << "pointer at x " << c.mx;
+  }
 }

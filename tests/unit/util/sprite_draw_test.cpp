@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "headless.h"
 #include "sprite_draw.h"
 
@@ -107,4 +109,49 @@ TEST(SpriteDraw, MatrixHelpersAppendInOrder) {
   float x = 1 * m.eM11 + 1 * m.eM21 + m.eDx, y = 1 * m.eM12 + 1 * m.eM22 + m.eDy;
   EXPECT_FLOAT_EQ(x, 7);
   EXPECT_FLOAT_EQ(y, 10);
+}
+
+// A sprite cut from a larger picture, stretched, mirrored and turned by an angle that is not a
+// right angle, against a model of the mapping: the source rectangle is stretched to |w| x |h|,
+// mirrored about the anchor, turned about it, and the anchor moved to (x, y). Only pixels whose
+// centres map well inside one source pixel are compared, so rounding at edges does not count.
+TEST(SpriteDraw, TurnedMirroredStretchedSubRectangleFollowsTheModel) {
+  // 10 x 8, every pixel its own opaque colour.
+  auto colourAt = [](int sx, int sy) { return RGB(20 + 23 * sx, 20 + 29 * sy, 90 + 15 * ((sx + 2 * sy) % 10)); };
+  IMAGE picture;
+  loadimage(&picture, writePng("patch.png", 10, 8, [&](int x, int y) -> uint32_t {
+                        COLORREF c = colourAt(x, y);
+                        return 0xFF000000u | (c & 0xFFu) << 16 | (c & 0xFF00u) | (c >> 16 & 0xFFu);
+                      }).c_str());
+
+  struct Case { const char* what; int w, h; float degrees; } cases[] = {
+      {"mirrored left-right, stretched, 30 degrees", -12, 9, 30},
+      {"mirrored top-bottom, stretched, -50 degrees", 16, -6, -50},
+      {"mirrored both ways, 200 degrees", -8, -9, 200},
+  };
+  const int srcX = 3, srcY = 2, srcW = 4, srcH = 3, ax = 5, ay = 2, x = 40, y = 40;
+  for (const Case& c : cases) {
+    openHeadless(80, 80);
+    rotate_draw(picture, ax, ay, x, y, c.w, c.h, srcX, srcY, srcW, srcH, c.degrees);
+    const double theta = c.degrees * 0.017453292519943295;
+    const double mx = c.w < 0 ? -1 : 1, my = c.h < 0 ? -1 : 1;
+    const double w = std::abs(c.w), h = std::abs(c.h);
+    int compared = 0, wrong = 0;
+    for (int py = 0; py < 80; ++py)
+      for (int px = 0; px < 80; ++px) {
+        // Back from the window to the drawn rectangle: undo the move, the turn, the mirror.
+        double qx = px + 0.5 - x, qy = py + 0.5 - y;
+        double u = (qx * std::cos(theta) + qy * std::sin(theta)) * mx + ax;
+        double v = (-qx * std::sin(theta) + qy * std::cos(theta)) * my + ay;
+        double sx = u * srcW / w, sy = v * srcH / h;  // in source pixels from the rectangle's corner
+        bool inside = sx > 0 && sy > 0 && sx < srcW && sy < srcH;
+        bool clear = std::abs(sx - std::round(sx)) > 0.15 && std::abs(sy - std::round(sy)) > 0.15;
+        if (!clear) continue;
+        COLORREF want = inside ? colourAt(srcX + int(sx), srcY + int(sy)) : BLACK;
+        ++compared;
+        if (platform::pixel(px, py) != want) ++wrong;
+      }
+    EXPECT_EQ(wrong, 0) << c.what << ": " << wrong << " of " << compared << " pixels differ from the model";
+    EXPECT_GT(compared, 2000) << c.what;
+  }
 }
