@@ -7,6 +7,7 @@
 
 #include "backend.h"
 #include "device.h"
+#include "font_pages.h"
 #include "platform.h"
 
 namespace core {
@@ -132,6 +133,7 @@ HWND initgraph(int width, int height, int /*flag*/) {
   gCanvasInWindow = false;
   gBackend->open(width, height);
   gWindowOpen = true;
+  release_font_pages();  // a new scene: the last one's glyphs are in the text cache already
   int pitch = 0;
   unsigned char* pixels = gBackend->framebuffer(width, height, &pitch);
   if (pixels && pitch % 4 == 0 && pitch >= 4 * width) {
