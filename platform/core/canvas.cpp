@@ -9,6 +9,7 @@
 #include "backend.h"
 #include "device.h"
 #include "input.h"
+#include "font_pages.h"
 #include "platform.h"
 
 namespace core {
@@ -146,6 +147,7 @@ HWND initgraph(int width, int height, int /*flag*/) {
   // Like a new window's own message queue, the new window's mouse queue starts empty: clicks
   // made in the window that is gone, at its coordinates, must not reach this one.
   core::clear_mouse_queue();
+  release_font_pages();  // a new scene: the last one's glyphs are in the text cache already
   int pitch = 0;
   int deviceWidth = device_pixels(width, gWindowScale), deviceHeight = device_pixels(height, gWindowScale);
   unsigned char* pixels = gBackend->framebuffer(deviceWidth, deviceHeight, &pitch);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -30,9 +31,15 @@ const char kFontAliases[] = R"(<?xml version="1.0"?>
 </fontconfig>
 )";
 
+struct ReleaseSurface {
+  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+
 struct TextMask {
-  cairo_surface_t* mask = nullptr;  // A8 in device pixels; null for a text that covers no pixel
-  int maskX = 0;                    // mask's top-left relative to the text's top-left, in device pixels
+  // A8 in device pixels; null for a text that covers no pixel. Owned, so that starting the cache
+  // afresh or tearing it down at exit frees every mask.
+  std::unique_ptr<cairo_surface_t, ReleaseSurface> mask;
+  int maskX = 0;  // mask's top-left relative to the text's top-left, in device pixels
   int maskY = 0;
   int width = 0;  // advance width of the text, in game pixels
 };
@@ -49,9 +56,10 @@ struct Fonts {
   PangoLayout* layoutSharp = nullptr;
 };
 
-// The cache holds the texts a scene keeps drawing (a few hundred at most); past this many bytes
-// of masks it starts afresh, so that a long session's ever-new texts cannot grow it.
-constexpr size_t kMaxCachedBytes = 2 * 1024 * 1024;
+// The cache holds the texts a scene keeps drawing (about a hundred, some 100 KB of masks); past
+// this many bytes it starts afresh, so that a long session's ever-new texts (scores, glosses,
+// word sizes) cannot keep the process's memory growing.
+constexpr size_t kMaxCachedBytes = 512 * 1024;
 
 PangoContext* make_context(PangoFontMap* map, cairo_antialias_t antialias) {
   PangoContext* context = pango_font_map_create_context(map);
@@ -165,8 +173,6 @@ const TextMask& text_mask(const char* text) {
   auto found = f.masks.find(key);
   if (found != f.masks.end()) return found->second;
   if (f.maskBytes >= kMaxCachedBytes) {
-    for (auto& entry : f.masks)
-      if (entry.second.mask) cairo_surface_destroy(entry.second.mask);
     f.masks.clear();
     f.maskBytes = 0;
   }
@@ -187,18 +193,18 @@ const TextMask& text_mask(const char* text) {
     made.maskY = static_cast<int>(std::floor((ink.y + shift) * scale)) - 1;
     int right = static_cast<int>(std::ceil((ink.x + ink.width) * scale)) + 1;
     int bottom = static_cast<int>(std::ceil((ink.y + shift + ink.height) * scale)) + 1;
-    made.mask = cairo_image_surface_create(CAIRO_FORMAT_A8, right - made.maskX, bottom - made.maskY);
-    cairo_t* cr = cairo_create(made.mask);
+    made.mask.reset(cairo_image_surface_create(CAIRO_FORMAT_A8, right - made.maskX, bottom - made.maskY));
+    cairo_t* cr = cairo_create(made.mask.get());
     cairo_translate(cr, -made.maskX, -made.maskY);
     if (scale != 1) cairo_scale(cr, scale, scale);
     cairo_move_to(cr, 0, shift);
     pango_cairo_show_layout(cr, layout);
     cairo_destroy(cr);
-    cairo_surface_flush(made.mask);
-    f.maskBytes += size_t(cairo_image_surface_get_stride(made.mask)) * cairo_image_surface_get_height(made.mask);
+    cairo_surface_flush(made.mask.get());
+    f.maskBytes += size_t(cairo_image_surface_get_stride(made.mask.get())) * cairo_image_surface_get_height(made.mask.get());
   }
   f.maskBytes += key.size() + sizeof(TextMask) + 32;  // the entry itself
-  return f.masks.emplace(std::move(key), made).first->second;
+  return f.masks.emplace(std::move(key), std::move(made)).first->second;
 }
 }  // namespace
 
@@ -234,7 +240,7 @@ void outtextxy(int x, int y, const char* text) {
   if (a.bkMode == OPAQUE) core::fill_pixels(canvas, x, y, x + shape.width - 1, y + cell_height(a.font) - 1, a.bkColor);
   double scale = core::window_scale();
   int deviceX = scale == 1 ? x : core::device_pixels(x, scale), deviceY = scale == 1 ? y : core::device_pixels(y, scale);
-  if (shape.mask) core::paint_through_mask(canvas, shape.mask, deviceX + shape.maskX, deviceY + shape.maskY, a.textColor);
+  if (shape.mask) core::paint_through_mask(canvas, shape.mask.get(), deviceX + shape.maskX, deviceY + shape.maskY, a.textColor);
   core::canvas_changed();
 }
 

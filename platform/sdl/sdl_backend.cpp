@@ -46,6 +46,25 @@ std::string window_title() {
   std::exit(1);
 }
 
+// SDL 2 connects to the D-Bus session bus as each of its parts starts, for input methods and
+// desktop services the game has no use for (it takes no text input and leaves the screensaver
+// alone), and where no session bus runs, libdbus forks `dbus-launch --autolaunch` to start one.
+// For the start-up only, the bus address is one no transport accepts: the connection fails at
+// once, without a socket or a launch, and SDL leaves D-Bus alone from then on. The caller's
+// address is put back afterwards.
+bool init_sdl_video_without_session_bus() {
+  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  std::string saved = address ? address : "";
+  bool hadAddress = address != nullptr;
+  setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+  bool ok = SDL_Init(SDL_INIT_VIDEO) == 0;
+  if (hadAddress)
+    setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
+  else
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  return ok;
+}
+
 void start_video() {
   if (gVideoReady) return;
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -71,7 +90,7 @@ void start_video() {
     else
       no_display("no display found (is DISPLAY set?)");
   }
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  if (!init_sdl_video_without_session_bus()) {
     const char* display = std::getenv("DISPLAY");
     std::string why = std::string(SDL_GetError()) + (display ? std::string(" (DISPLAY=") + display + ")" : "");
     no_display(why.c_str());
