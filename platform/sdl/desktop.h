@@ -22,6 +22,19 @@ double fitting_scale(int width, int height, double wanted, SDL_Rect area, Frame 
 // centreY), moved only as far as needed to bring it and its frame inside `area`.
 SDL_Point centred_position(int deviceWidth, int deviceHeight, SDL_Point centre, SDL_Rect area, Frame frame);
 
+// The centre of the window's client area on the screen; false when SDL cannot tell.
+bool centre_of(SDL_Window* window, SDL_Point* centre);
+
+// X11: sizes and places the window, not yet mapped, for a width x height game canvas: the
+// desktop's scale, reduced until the window and its frame fit the work area, centred on
+// oldCentre (the window it replaces; the screen's centre when null) and moved only into the
+// work area. Sets the icon. Returns the scale used.
+double x11_size_and_place(SDL_Window* window, int width, int height, const SDL_Point* oldCentre);
+// X11: remembers the frame the window manager put around the mapped window, for the next one.
+void x11_note_frame(SDL_Window* window);
+// Wayland: device pixels per game pixel of the window created at the game's size.
+double wayland_scale(SDL_Window* window, int width);
+
 // X11: Xft.dpi from the display's resource database (null when unset). The pointer stays valid
 // until the next call.
 const char* x11_xft_dpi(SDL_Window* window);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/canvas.h"
 #include "desktop.h"
 
 namespace desktop {
@@ -30,6 +31,9 @@ Display* x11_display(SDL_Window* window, Window* xwindow) {
   if (xwindow) *xwindow = info.info.x11.window;
   return info.info.x11.display;
 }
+
+Frame gFrame;  // the window manager's frame, as last measured or asked for
+bool gFrameKnown = false;
 }  // namespace
 
 double scale_from_settings(const char* gdkScale, const char* xftDpi) {
@@ -60,6 +64,50 @@ SDL_Point centred_position(int deviceWidth, int deviceHeight, SDL_Point centre, 
   x = std::max(x, area.x + frame.left);
   y = std::max(y, area.y + frame.top);
   return SDL_Point{x, y};
+}
+
+bool centre_of(SDL_Window* window, SDL_Point* centre) {
+  int x = 0, y = 0, w = 0, h = 0;
+  SDL_GetWindowPosition(window, &x, &y);
+  SDL_GetWindowSize(window, &w, &h);
+  if (w <= 0 || h <= 0) return false;
+  *centre = SDL_Point{x + w / 2, y + h / 2};
+  return true;
+}
+
+double x11_size_and_place(SDL_Window* window, int width, int height, const SDL_Point* oldCentre) {
+  double scale = scale_from_settings(std::getenv("GDK_SCALE"), x11_xft_dpi(window));
+  if (!gFrameKnown) gFrameKnown = x11_frame_before_map(window, &gFrame);
+  int display = SDL_GetWindowDisplayIndex(window);
+  SDL_Rect screen, area;
+  if (SDL_GetDisplayBounds(display, &screen) == 0 && SDL_GetDisplayUsableBounds(display, &area) == 0) {
+    scale = fitting_scale(width, height, scale, area, gFrame);
+    int w = core::device_pixels(width, scale), h = core::device_pixels(height, scale);
+    SDL_Point centre = oldCentre ? *oldCentre : SDL_Point{screen.x + screen.w / 2, screen.y + screen.h / 2};
+    SDL_Point at = centred_position(w, h, centre, area, gFrame);
+    SDL_SetWindowSize(window, w, h);
+    // Before it is mapped, the window manager takes the position as its frame's (the window's
+    // gravity is north-west): the client area lands a frame's width further in.
+    SDL_SetWindowPosition(window, at.x - gFrame.left, at.y - gFrame.top);
+  } else if (scale != 1) {
+    SDL_SetWindowSize(window, core::device_pixels(width, scale), core::device_pixels(height, scale));
+  }
+  set_icon(window);
+  return scale;
+}
+
+void x11_note_frame(SDL_Window* window) {
+  int top, left, bottom, right;
+  if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 && top + left + bottom + right > 0) {
+    gFrame = Frame{left, top, right, bottom};
+    gFrameKnown = true;
+  }
+}
+
+double wayland_scale(SDL_Window* window, int width) {
+  int w = width, h = 0;
+  SDL_GetWindowSizeInPixels(window, &w, &h);
+  return w > 0 && width > 0 ? double(w) / width : 1;
 }
 
 const char* x11_xft_dpi(SDL_Window* window) {

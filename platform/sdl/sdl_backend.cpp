@@ -31,8 +31,6 @@ bool gVideoReady = false;
 core::FrameShadow gShown;  // what the window shows: a present sends only what differs from it
 double gMouseScale = 1;     // window coordinates per game pixel in SDL's mouse events
 bool gHidden = false;       // minimised or unmapped: presents and waits hold until it shows again
-desktop::Frame gFrame;      // the window manager's frame, as last measured
-bool gFrameKnown = false;
 
 std::string window_title() {
   // The program file's name without folder and extension, as the Windows kit shows it.
@@ -123,7 +121,7 @@ UINT button_message(Uint8 button, bool down) {
 }
 
 // A mouse coordinate of the window -> the game pixel under it.
-int game_x(int windowCoordinate) {
+int to_game(int windowCoordinate) {
   return gMouseScale == 1 ? windowCoordinate : static_cast<int>(std::floor(windowCoordinate / gMouseScale));
 }
 
@@ -176,19 +174,19 @@ void handle(const SDL_Event& e) {
     }
     case SDL_KEYMAPCHANGED: sdlkeys::forget_x11_layout(); break;
     case SDL_MOUSEMOTION:
-      if (e.motion.windowID == current) platform::push_mouse(WM_MOUSEMOVE, game_x(e.motion.x), game_x(e.motion.y));
+      if (e.motion.windowID == current) platform::push_mouse(WM_MOUSEMOVE, to_game(e.motion.x), to_game(e.motion.y));
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       UINT message = button_message(e.button.button, e.type == SDL_MOUSEBUTTONDOWN);
-      if (message && e.button.windowID == current) platform::push_mouse(message, game_x(e.button.x), game_x(e.button.y));
+      if (message && e.button.windowID == current) platform::push_mouse(message, to_game(e.button.x), to_game(e.button.y));
       break;
     }
     case SDL_MOUSEWHEEL:
       if (e.wheel.windowID == current) {
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
-        platform::push_mouse(WM_MOUSEWHEEL, game_x(x), game_x(y), e.wheel.y * 120);
+        platform::push_mouse(WM_MOUSEWHEEL, to_game(x), to_game(y), e.wheel.y * 120);
       }
       break;
     case SDL_SYSWMEVENT:
@@ -200,13 +198,9 @@ void handle(const SDL_Event& e) {
 
 void open(int width, int height) {
   start_video();
-  bool replacing = gWindow != nullptr;
-  SDL_Point centre{0, 0};
-  if (replacing) {
-    int x, y, w, h;
-    SDL_GetWindowPosition(gWindow, &x, &y);
-    SDL_GetWindowSize(gWindow, &w, &h);
-    centre = SDL_Point{x + w / 2, y + h / 2};
+  SDL_Point oldCentre{0, 0};
+  bool replacing = gWindow && desktop::centre_of(gWindow, &oldCentre);
+  if (gWindow) {
     x11::window_closing(gWindow);
     SDL_DestroyWindow(gWindow);
   }
@@ -218,39 +212,15 @@ void open(int width, int height) {
   if (!gWindow) no_display(SDL_GetError());
   gShown = {};
   x11::window_opened(gWindow);
-  double scale = 1;
-  if (onX11) {
-    scale = desktop::scale_from_settings(std::getenv("GDK_SCALE"), desktop::x11_xft_dpi(gWindow));
-    if (!gFrameKnown) gFrameKnown = desktop::x11_frame_before_map(gWindow, &gFrame);
-    int display = SDL_GetWindowDisplayIndex(gWindow);
-    SDL_Rect screen, area;
-    if (SDL_GetDisplayBounds(display, &screen) == 0 && SDL_GetDisplayUsableBounds(display, &area) == 0) {
-      scale = desktop::fitting_scale(width, height, scale, area, gFrame);
-      int w = core::device_pixels(width, scale), h = core::device_pixels(height, scale);
-      if (!replacing) centre = SDL_Point{screen.x + screen.w / 2, screen.y + screen.h / 2};
-      SDL_Point at = desktop::centred_position(w, h, centre, area, gFrame);
-      SDL_SetWindowSize(gWindow, w, h);
-      // Before it is mapped, the window manager takes the position as its frame's (the window's
-      // gravity is north-west): the client area lands a frame's width further in.
-      SDL_SetWindowPosition(gWindow, at.x - gFrame.left, at.y - gFrame.top);
-    }
-    gMouseScale = scale;
-    desktop::set_icon(gWindow);
-  } else {
-    int w = width, h = height;
-    SDL_GetWindowSizeInPixels(gWindow, &w, &h);
-    scale = double(w) / width;
-    gMouseScale = 1;  // Wayland's pointer events come in the window's logical size: game pixels
-  }
+  double scale = onX11 ? desktop::x11_size_and_place(gWindow, width, height, replacing ? &oldCentre : nullptr)
+                       : desktop::wayland_scale(gWindow, width);
+  // Wayland's pointer events come in the window's logical size, which is the game's.
+  gMouseScale = onX11 ? scale : 1;
   core::set_window_scale(scale);
   gHidden = false;
   SDL_ShowWindow(gWindow);
   SDL_RaiseWindow(gWindow);
-  int top, left, bottom, right;
-  if (onX11 && SDL_GetWindowBordersSize(gWindow, &top, &left, &bottom, &right) == 0 && top + left + bottom + right > 0) {
-    gFrame = desktop::Frame{left, top, right, bottom};
-    gFrameKnown = true;
-  }
+  if (onX11) desktop::x11_note_frame(gWindow);
 }
 
 void close() {
