@@ -5,6 +5,7 @@
 #include <string>
 
 #include "graphics.h"
+#include "outlined_text.h"
 #include "platform.h"
 #include "sprite_draw.h"
 #include "start.h"

@@ -66,13 +66,7 @@ bool Player::collideWith(const Enemy& enemy) const {
 
 // ---- creation --------------------------------------------------------------------------
 
-Game::Game()
-    : player{150, 400, 10, 0},
-      targetWord(-1),
-      targetIsEnglish(true),
-      score(0),
-      frameCount(0),
-      gameOver(0) {
+Game::Game() {
   // The word draws come before the star draws.
   chooseWords();
   createStars();
@@ -145,18 +139,16 @@ void Game::fire() {
   bool spaceHeld = keyHeld(VK_SPACE);
   if (!spaceHeld || player.fireCooldown > 0 || targetWord == -1) return;
 
-  Bullet bullet;
-  bullet.x = player.x;
-  bullet.y = player.y - kBulletStartAbove;
-  bullet.wordIndex = targetWord;
-  bullet.isEnglish = targetIsEnglish;
-  bullet.alive = true;
-  bullets.push_back(bullet);
+  bullets.push_back({player.x, player.y - kBulletStartAbove, targetWord, targetIsEnglish});
   player.fireCooldown = kFireCooldown;
-  retargetAfterShot();
+  chooseTarget();
 }
 
-void Game::retargetAfterShot() {
+// One draw picks a living enemy; the target becomes the other side of its pair. With no enemy
+// there is no target; with enemies but none living (only after a test marks them) the target
+// stays and nothing is drawn. The refresh runs after dead enemies are removed, so there the
+// choice is among all enemies.
+void Game::chooseTarget() {
   if (enemies.empty()) {
     targetWord = -1;
     return;
@@ -335,7 +327,7 @@ void Game::spawnEnemy() {
 }
 
 // Every tenth frame, or when an enemy went away, keep the target while some living enemy shows
-// the other side of its pair; otherwise draw a new one among all enemies.
+// the other side of its pair; otherwise choose a new one.
 void Game::refreshTarget(bool enemiesChanged) {
   if (!enemiesChanged && frameCount % kRefreshPeriod != 0) return;
   if (enemies.empty()) {
@@ -348,10 +340,7 @@ void Game::refreshTarget(bool enemiesChanged) {
     });
     if (held) return;
   }
-  int r = crt_rand();
-  const Enemy& chosen = enemies[static_cast<size_t>(r) % enemies.size()];
-  targetWord = chosen.wordIndex;
-  targetIsEnglish = !chosen.isEnglish;
+  chooseTarget();
 }
 
 // ---- helpers shared by the steps -------------------------------------------------------
@@ -382,60 +371,15 @@ void Game::spawnLetterBurst(int x, int y, int count, COLORREF color) {
 }
 
 void Game::spawnShockwave(int x, int y, int maxRadius) {
-  Shockwave ring;
-  ring.x = x;
-  ring.y = y;
-  ring.radius = 10;
-  ring.maxRadius = maxRadius;
-  ring.alpha = 200;
-  shockwaves.push_back(ring);
+  shockwaves.push_back({x, y, 10, maxRadius, 200});
 }
 
 // ---- comparison ------------------------------------------------------------------------
 
-namespace {
-
-bool samePlayer(const Player& a, const Player& b) {
-  return a.x == b.x && a.y == b.y && a.hp == b.hp && a.fireCooldown == b.fireCooldown;
-}
-
-bool sameBullet(const Bullet& a, const Bullet& b) {
-  return a.x == b.x && a.y == b.y && a.wordIndex == b.wordIndex && a.isEnglish == b.isEnglish &&
-         a.alive == b.alive;
-}
-
-bool sameEnemy(const Enemy& a, const Enemy& b) {
-  return a.x == b.x && a.y == b.y && a.type == b.type && a.hp == b.hp && a.alive == b.alive &&
-         a.wordIndex == b.wordIndex && a.isEnglish == b.isEnglish;
-}
-
-bool sameParticle(const LetterParticle& a, const LetterParticle& b) {
-  return a.x == b.x && a.y == b.y && a.vx == b.vx && a.vy == b.vy && a.life == b.life &&
-         a.letter == b.letter && a.color == b.color;
-}
-
-bool sameShockwave(const Shockwave& a, const Shockwave& b) {
-  return a.x == b.x && a.y == b.y && a.radius == b.radius && a.maxRadius == b.maxRadius &&
-         a.alpha == b.alpha;
-}
-
-bool sameStar(const Star& a, const Star& b) {
-  return a.x == b.x && a.y == b.y && a.brightness == b.brightness;
-}
-
-template <typename T, typename Same>
-bool sameList(const std::vector<T>& a, const std::vector<T>& b, Same same) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), same);
-}
-
-}  // namespace
-
 bool operator==(const Game& a, const Game& b) {
-  return a.words == b.words && samePlayer(a.player, b.player) && a.targetWord == b.targetWord &&
-         a.targetIsEnglish == b.targetIsEnglish && sameList(a.bullets, b.bullets, sameBullet) &&
-         sameList(a.enemies, b.enemies, sameEnemy) &&
-         sameList(a.letterParticles, b.letterParticles, sameParticle) &&
-         sameList(a.shockwaves, b.shockwaves, sameShockwave) &&
-         sameList(a.stars, b.stars, sameStar) && a.score == b.score &&
+  return a.words == b.words && a.player == b.player && a.targetWord == b.targetWord &&
+         a.targetIsEnglish == b.targetIsEnglish && a.bullets == b.bullets &&
+         a.enemies == b.enemies && a.letterParticles == b.letterParticles &&
+         a.shockwaves == b.shockwaves && a.stars == b.stars && a.score == b.score &&
          a.frameCount == b.frameCount && a.gameOver == b.gameOver;
 }

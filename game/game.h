@@ -2,6 +2,7 @@
 // One battle: the twenty word pairs it plays with, the ship, the target, every entity list and
 // the counters. Update steps the battle by one frame; draw paints it and changes nothing.
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -9,72 +10,93 @@
 
 struct Enemy;
 
+// Each record lists its fields once, in tie(): equality and the battle trace read them there.
+
 struct Player {
-  int x;
-  int y;
-  int hp;
-  int fireCooldown;
+  int x = 0;
+  int y = 0;
+  int hp = 0;
+  int fireCooldown = 0;
 
   // Do the ship's box and the enemy's box touch? Closed boxes of half the sprite sizes.
   bool collideWith(const Enemy& enemy) const;
+  auto tie() const { return std::tie(x, y, hp, fireCooldown); }
 };
 
 struct Enemy {
-  int x;
-  int y;
-  int type;  // 1: fast, one hit; 0: slow, two hits
-  int hp;
-  bool alive;
-  int wordIndex;
-  bool isEnglish;
+  int x = 0;
+  int y = 0;
+  int type = 0;  // 1: fast, one hit; 0: slow, two hits
+  int hp = 0;
+  bool alive = true;
+  int wordIndex = 0;
+  bool isEnglish = false;
+
+  auto tie() const { return std::tie(x, y, type, hp, alive, wordIndex, isEnglish); }
 };
 
 struct Bullet {
-  int x;
-  int y;
-  int wordIndex;
-  bool isEnglish;
-  bool alive;
+  int x = 0;
+  int y = 0;
+  int wordIndex = 0;
+  bool isEnglish = false;
+  bool alive = true;
+
+  auto tie() const { return std::tie(x, y, wordIndex, isEnglish, alive); }
 };
 
 struct LetterParticle {
-  float x;
-  float y;
-  float vx;
-  float vy;
-  int life;
-  char letter;
-  COLORREF color;
+  float x = 0;
+  float y = 0;
+  float vx = 0;
+  float vy = 0;
+  int life = 0;
+  char letter = ' ';
+  COLORREF color = 0;
+
+  auto tie() const { return std::tie(x, y, vx, vy, life, letter, color); }
 };
 
 struct Shockwave {
-  int x;
-  int y;
-  int radius;
-  int maxRadius;
-  int alpha;
+  int x = 0;
+  int y = 0;
+  int radius = 0;
+  int maxRadius = 0;
+  int alpha = 0;
+
+  auto tie() const { return std::tie(x, y, radius, maxRadius, alpha); }
 };
 
 struct Star {
-  int x;
-  int y;
-  int brightness;
+  int x = 0;
+  int y = 0;
+  int brightness = 0;
+
+  auto tie() const { return std::tie(x, y, brightness); }
 };
+
+// Field by field, through tie().
+inline bool operator==(const Player& a, const Player& b) { return a.tie() == b.tie(); }
+inline bool operator==(const Enemy& a, const Enemy& b) { return a.tie() == b.tie(); }
+inline bool operator==(const Bullet& a, const Bullet& b) { return a.tie() == b.tie(); }
+inline bool operator==(const LetterParticle& a, const LetterParticle& b) { return a.tie() == b.tie(); }
+inline bool operator==(const Shockwave& a, const Shockwave& b) { return a.tie() == b.tie(); }
+inline bool operator==(const Star& a, const Star& b) { return a.tie() == b.tie(); }
 
 class Game {
  public:
   std::vector<std::pair<std::string, std::string>> words;  // (English, gloss) of this battle
-  Player player;
-  int targetWord;  // index into words, -1 for no target
-  bool targetIsEnglish;
+  Player player{150, 400, 10, 0};
+  int targetWord = -1;  // index into words, -1 for no target
+  bool targetIsEnglish = true;
   std::vector<Bullet> bullets;
   std::vector<Enemy> enemies;
   std::vector<LetterParticle> letterParticles;
   std::vector<Shockwave> shockwaves;
   std::vector<Star> stars;
-  int score;
-  int frameCount;
-  int gameOver;
+  int score = 0;
+  int frameCount = 0;
+  int gameOver = 0;
 
   Game();
   void update();
@@ -92,7 +114,7 @@ class Game {
   void steer();
   void coolDown();
   void fire();
-  void retargetAfterShot();
+  void chooseTarget();  // after a shot, and in the refresh
   void moveBullets();
   bool moveEnemies();
   void ageLetterParticles();

@@ -2,9 +2,9 @@
 #include <cstdio>
 
 #include "game.h"
+#include "outlined_text.h"
 #include "sprite_draw.h"
 #include "sprites.h"
-#include "start.h"
 
 namespace {
 constexpr COLORREF kLabelColour = 0x64FFFF;
@@ -39,13 +39,9 @@ void Game::draw() const {
 
   for (const Enemy& enemy : enemies) {
     if (!enemy.alive) continue;
-    drawCentred(enemy.type != 0 ? guai1 : guai2, enemy.x, enemy.y);
+    drawCentred(enemySprite(enemy.type), enemy.x, enemy.y);
     const std::string& label = sideOf(words[enemy.wordIndex], enemy.isEnglish);
-    settextstyle(16, 0, "Comic Sans MS");
-    LOGFONT font;
-    gettextstyle(&font);
-    font.lfQuality = ANTIALIASED_QUALITY;
-    settextstyle(&font);
+    Start::setSmoothFont(16, "Comic Sans MS");
     int width = textwidth(label.c_str());
     Start::drawOutlinedText(enemy.x - width / 2, enemy.y - 30, label, kLabelColour, 16);
   }

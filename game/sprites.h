@@ -16,4 +16,4 @@ inline int halfWidth(const IMAGE& image) { return image.getwidth() / 2; }
 inline int halfHeight(const IMAGE& image) { return image.getheight() / 2; }
 
 // The sprite of an enemy of the given type.
-inline const IMAGE& enemySprite(int type) { return type != 0 ? guai1 : guai2; }
+inline IMAGE& enemySprite(int type) { return type != 0 ? guai1 : guai2; }

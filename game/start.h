@@ -64,6 +64,4 @@ void drawGlossBox(const fxzm& item);
 void updateWordField(Screen& screen, WordBoxes* measured = nullptr);
 void drawTitle();
 bool drawStartUI(int w, int h, int x, int y, int fontSize);
-// Text with a one-pixel black outline, antialiased, in "Comic Sans MS".
-void drawOutlinedText(int x, int y, const std::string& text, COLORREF colour, int size);
 }  // namespace Start

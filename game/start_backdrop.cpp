@@ -1,6 +1,7 @@
-// The start screen's sky, sun and rays, the START button, and outlined text.
+// The start screen's sky, sun and rays, and the START button.
 #include <cmath>
 
+#include "outlined_text.h"
 #include "start.h"
 
 namespace Start {
@@ -15,15 +16,6 @@ constexpr COLORREF kSunOutline = 0x00C8FF;  // also the rays' fill
 constexpr COLORREF kRayOutline = 0x0096FF;
 constexpr COLORREF kButtonFill = 0xFFC864;
 constexpr COLORREF kButtonLine = 0xFFFFFF;  // outline and label
-
-// Takes the whole font description in force, sets its height and antialiased quality.
-void setHeightAndSmooth(int height) {
-  LOGFONT font;
-  gettextstyle(&font);
-  font.lfHeight = height;
-  font.lfQuality = ANTIALIASED_QUALITY;
-  settextstyle(&font);
-}
 }  // namespace
 
 void drawBackground(float phase) {
@@ -94,30 +86,12 @@ bool drawStartUI(int w, int h, int x, int y, int fontSize) {
   fillroundrect(x, y, x + w, y + h, 20, 20);
 
   settextcolor(kButtonLine);
-  settextstyle(fontSize, 0, "Comic Sans MS");
-  setHeightAndSmooth(fontSize + 30);
+  setSmoothFont(fontSize + 30, "Comic Sans MS");
   int tw = textwidth("start");
   int th = textheight("start");
   outtextxy(x + (w - tw) / 2 - 20, y + (h - th) / 2, "START");
 
   UIa = UIa + 1 > 75 ? 0 : UIa + 1;
   return false;
-}
-
-void drawOutlinedText(int x, int y, const std::string& text, COLORREF colour, int size) {
-  settextstyle(size, 0, "Comic Sans MS");
-  LOGFONT font;
-  gettextstyle(&font);
-  font.lfQuality = ANTIALIASED_QUALITY;
-  settextstyle(&font);
-  setbkmode(TRANSPARENT);
-  settextcolor(0x000000);
-  const char* s = text.c_str();
-  outtextxy(x - 1, y - 1, s);
-  outtextxy(x + 1, y - 1, s);
-  outtextxy(x - 1, y + 1, s);
-  outtextxy(x + 1, y + 1, s);
-  settextcolor(colour);
-  outtextxy(x, y, s);
 }
 }  // namespace Start

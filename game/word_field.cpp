@@ -1,8 +1,8 @@
 // The drifting words of the start screen, the gloss under the pointer, and the title.
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
+#include "outlined_text.h"
 #include "start.h"
 #include "word_bank.h"
 
@@ -99,13 +99,7 @@ void updateWordField(Screen& screen, WordBoxes* measured) {
 }
 
 void drawTitle() {
-  LOGFONT font;
-  gettextstyle(&font);
-  font.lfHeight = 100;
-  std::memset(font.lfFaceName, 0, sizeof font.lfFaceName);
-  std::strcpy(font.lfFaceName, "微软雅黑");
-  font.lfQuality = ANTIALIASED_QUALITY;
-  settextstyle(&font);
+  setSmoothFont(100, "微软雅黑");
   settextcolor(0x60FBFF);
   outtextxy(300, 120, "Glossavo");
 }

@@ -14,7 +14,8 @@ void rotate_draw(IMAGE& image, int ax, int ay, int x, int y, int w, int h, int s
 void draw_image(IMAGE& image, int x, int y, int w, int h, int srcX, int srcY, int srcW, int srcH,
                 unsigned char opacity);
 
-// Each of these appends its matrix after m: m = m then the new one.
+// translate, rotate and scale append their matrix after m (m = m, then the new one); identity
+// resets m; getmat reads a device context's world transform and setmat replaces it with m.
 void identity(XFORM& m);
 void translate(XFORM& m, float dx, float dy);
 void rotate(XFORM& m, double degrees);

@@ -1,3 +1,4 @@
+// The shared audio output: SDL audio and the mixer, opened once on first use, under a lock.
 #include "audio/audio_output.h"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// The multimedia command parser: blanks and quotes split the words, then each verb takes its own.
 #include "audio/mci_command.h"
 
 #include <vector>

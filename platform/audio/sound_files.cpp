@@ -1,3 +1,4 @@
+// Finding the file behind a sound or music name: its UTF-8 form first, then its raw bytes.
 #include "audio/sound_files.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// GBK to UTF-8 through glibc iconv, with U+FFFD for bytes that are not GBK.
 #include "gbk.h"
 
 #include "platform.h"

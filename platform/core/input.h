@@ -1,5 +1,6 @@
 #pragma once
-// Internal to the platform layer: the mouse queue and key state that backends feed.
+// Internal to the platform layer: the call that runs a test's idle hook while the headless
+// backend waits on an empty mouse queue.
 #include "winshim.h"
 
 namespace core {

@@ -1,3 +1,5 @@
+// Direct pixel writes into a cairo image surface: spans of one colour, discs, and a colour
+// painted through a text mask, on premultiplied ARGB32 pixels.
 #include "pixels.h"
 
 #include <algorithm>

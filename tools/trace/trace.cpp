@@ -1,3 +1,4 @@
+// glossavo-trace's parts: the command line, the JSON of a frame, and the seeded run.
 #include "trace.h"
 
 #include <unistd.h>
@@ -6,8 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <ostream>
 #include <sstream>
+#include <tuple>
+#include <type_traits>
 
 #include "game.h"
 #include "graphics.h"
@@ -86,19 +90,65 @@ void appendFloat(std::string& out, float value) {
 
 void appendBool(std::string& out, bool value) { out += value ? "true" : "false"; }
 
-// "[a,b,...]" of the elements of a list, each written by `write`.
-template <typename T, typename Write>
-void appendList(std::string& out, const char* key, const std::vector<T>& list, Write write) {
+// One field as JSON: a number, true/false, or a one-letter string.
+template <typename T>
+void appendValue(std::string& out, const T& value) {
+  if constexpr (std::is_same_v<T, bool>) {
+    appendBool(out, value);
+  } else if constexpr (std::is_same_v<T, char>) {
+    out += jsonString(std::string(1, value));
+  } else if constexpr (std::is_floating_point_v<T>) {
+    appendFloat(out, value);
+  } else {
+    appendInt(out, static_cast<long long>(value));
+  }
+}
+
+// Calls visit(field) for each field of a record's tie(), in order.
+template <typename Fields, typename Visit>
+void forEachField(const Fields& fields, Visit visit) {
+  std::apply([&](const auto&... field) { (visit(field), ...); }, fields);
+}
+
+// ",key:[[fields],...]": each record's fields in the order its tie() gives them. Listed
+// entities are all alive after a frame, so the `alive` flag, when a record has one, is left out.
+template <typename T>
+void appendList(std::string& out, const char* key, const std::vector<T>& list) {
   out += ",\"";
   out += key;
   out += "\":[";
   for (size_t i = 0; i < list.size(); ++i) {
     if (i > 0) out += ',';
     out += '[';
-    write(list[i]);
+    const void* leftOut = nullptr;
+    if constexpr (std::is_same_v<T, Bullet> || std::is_same_v<T, Enemy>) leftOut = &list[i].alive;
+    bool first = true;
+    forEachField(list[i].tie(), [&](const auto& value) {
+      if (static_cast<const void*>(&value) == leftOut) return;
+      if (!first) out += ',';
+      first = false;
+      appendValue(out, value);
+    });
     out += ']';
   }
   out += ']';
+}
+
+// The player is an object; its keys name the fields in the order Player::tie() lists them.
+constexpr const char* kPlayerFieldNames[] = {"x", "y", "hp", "fireCooldown"};
+static_assert(std::size(kPlayerFieldNames) == std::tuple_size_v<decltype(Player().tie())>,
+              "every field of Player needs a name in the trace");
+
+void appendPlayer(std::string& out, const Player& player) {
+  out += ",\"player\":{";
+  size_t index = 0;
+  forEachField(player.tie(), [&](const auto& value) {
+    if (index > 0) out += ',';
+    out += jsonString(kPlayerFieldNames[index++]);
+    out += ':';
+    appendValue(out, value);
+  });
+  out += '}';
 }
 
 }  // namespace
@@ -211,15 +261,8 @@ std::string frameJson(const Game& game, int frame) {
     }
     out += ']';
   }
-  out += ",\"player\":{\"x\":";
-  appendInt(out, game.player.x);
-  out += ",\"y\":";
-  appendInt(out, game.player.y);
-  out += ",\"hp\":";
-  appendInt(out, game.player.hp);
-  out += ",\"fireCooldown\":";
-  appendInt(out, game.player.fireCooldown);
-  out += "},\"targetWord\":";
+  appendPlayer(out, game.player);
+  out += ",\"targetWord\":";
   appendInt(out, game.targetWord);
   out += ",\"targetIsEnglish\":";
   appendBool(out, game.targetIsEnglish);
@@ -230,61 +273,11 @@ std::string frameJson(const Game& game, int frame) {
   out += ",\"gameOver\":";
   appendInt(out, game.gameOver);
 
-  appendList(out, "bullets", game.bullets, [&](const Bullet& bullet) {
-    appendInt(out, bullet.x);
-    out += ',';
-    appendInt(out, bullet.y);
-    out += ',';
-    appendInt(out, bullet.wordIndex);
-    out += ',';
-    appendBool(out, bullet.isEnglish);
-  });
-  appendList(out, "enemies", game.enemies, [&](const Enemy& enemy) {
-    appendInt(out, enemy.x);
-    out += ',';
-    appendInt(out, enemy.y);
-    out += ',';
-    appendInt(out, enemy.type);
-    out += ',';
-    appendInt(out, enemy.hp);
-    out += ',';
-    appendInt(out, enemy.wordIndex);
-    out += ',';
-    appendBool(out, enemy.isEnglish);
-  });
-  appendList(out, "letterParticles", game.letterParticles, [&](const LetterParticle& particle) {
-    appendFloat(out, particle.x);
-    out += ',';
-    appendFloat(out, particle.y);
-    out += ',';
-    appendFloat(out, particle.vx);
-    out += ',';
-    appendFloat(out, particle.vy);
-    out += ',';
-    appendInt(out, particle.life);
-    out += ',';
-    out += jsonString(std::string(1, particle.letter));
-    out += ',';
-    appendInt(out, particle.color);
-  });
-  appendList(out, "shockwaves", game.shockwaves, [&](const Shockwave& ring) {
-    appendInt(out, ring.x);
-    out += ',';
-    appendInt(out, ring.y);
-    out += ',';
-    appendInt(out, ring.radius);
-    out += ',';
-    appendInt(out, ring.maxRadius);
-    out += ',';
-    appendInt(out, ring.alpha);
-  });
-  appendList(out, "stars", game.stars, [&](const Star& star) {
-    appendInt(out, star.x);
-    out += ',';
-    appendInt(out, star.y);
-    out += ',';
-    appendInt(out, star.brightness);
-  });
+  appendList(out, "bullets", game.bullets);
+  appendList(out, "enemies", game.enemies);
+  appendList(out, "letterParticles", game.letterParticles);
+  appendList(out, "shockwaves", game.shockwaves);
+  appendList(out, "stars", game.stars);
   out += '}';
   return out;
 }

@@ -11,6 +11,7 @@
 #include "core/text.h"
 #include "game.h"
 #include "headless.h"
+#include "outlined_text.h"
 #include "start.h"
 
 namespace {
