@@ -7,6 +7,7 @@
 
 #include "game.h"
 #include "headless.h"
+#include "outlined_text.h"
 #include "sprites.h"
 #include "start.h"
 
