@@ -60,10 +60,14 @@ int runStartTrace(const Options& options, std::ostream& out, std::string& error)
   std::vector<ScriptedMouse> script;
   if (!readMouseScript(options.mouseFile, script, error)) return 2;
 
-  // As the game opens a start screen, with the seed given instead of the clock.
+  // As the game opens its first start screen, with the seed given instead of the clock: the
+  // button's statics as the program starts, no message queued.
   platform::use_backend("headless");
   platform::release_all_keys();
+  Start::UI = false;
+  Start::UIa = 0;
   initgraph(900, 600, 0);
+  FlushMouseMsgBuffer();
   crt_srand(options.seed);
   BeginBatchDraw();
   Start::Screen screen = Start::openScreen();

@@ -105,8 +105,9 @@ TEST(StartTrace, PlaysTheScreenAsTheGameDoesAndStopsAtTheFrameThatTakesStart) {
   options.seed = 5;
   options.frames = 50;
   options.mouseFile = script;
-  Start::UI = false;
-  Start::UIa = 0;
+  Start::UI = true;  // left by an earlier screen: the replay starts as the program does
+  Start::UIa = 40;
+  platform::push_mouse(WM_LBUTTONUP, 450, 410);
   std::ostringstream out;
   std::string error;
   ASSERT_EQ(trace::runStartTrace(options, out, error), 0) << error;
