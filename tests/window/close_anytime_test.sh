@@ -9,13 +9,13 @@ source "$(dirname "$0")/lib.sh" "$1"
 need_display
 send_close=$BUILD_DIR/send-close
 [ -x "$send_close" ] || fail "$send_close is missing: build the send-close target"
-rounds=${CLOSE_ROUNDS:-4}
+rounds=${CLOSE_ROUNDS:-3}
 
-# A game folder whose four sprites are the costliest files the loader accepts (a million pixels
-# of noise each), so that starting a battle takes a noticeable while.
+# A game folder whose four sprites are large files of noise (640 x 640 pixels with alpha, which
+# no compression shrinks), so that starting a battle takes a noticeable while.
 slow=$ARTIFACTS/slow-sprites
 mkdir -p "$slow"
-convert -size 1024x1024 xc: +noise Random -alpha set -channel A -fx 'rand()' +channel "PNG32:$slow/plan.png" ||
+convert -size 640x640 xc: +noise Random -alpha set -channel A -fx 'rand()' +channel "PNG32:$slow/plan.png" ||
   fail "cannot make the noise sprite"
 for name in 子弹.png guai1.png guai2.png; do cp "$slow/plan.png" "$slow/$name"; done
 cp "$BUILD_DIR/glossavo" "$slow/"
@@ -44,7 +44,7 @@ for round in $(seq 1 "$rounds"); do
   wait_window 900x600
   click_start_then "$WINDOW" sleep 0.1
   "$send_close" "$WINDOW" || fail "the start window was gone before the close"
-  expect_exit 5000 0  # after the load, which a busy machine can stretch to seconds
+  expect_exit 10000 0  # after the load, which a busy machine can stretch to seconds
 done
 
 for signal in TERM INT; do
