@@ -10,12 +10,12 @@ namespace Start {
 
 // One drifting word.
 struct fxzm {
-  float x;      // left edge
-  float y;      // top edge
-  float speed;  // pixels per frame to the right
-  float size;   // font height (used truncated)
-  int wordIndex;
-  bool isEnglish;
+  float x = 0;      // left edge
+  float y = 0;      // top edge
+  float speed = 0;  // pixels per frame to the right
+  float size = 0;   // font height (used truncated)
+  int wordIndex = 0;
+  bool isEnglish = true;
 };
 
 constexpr int ITEM_COUNT = 20;
@@ -24,8 +24,8 @@ using Items = std::array<fxzm, ITEM_COUNT>;
 // The state of one start screen; a new one is made each time the screen opens.
 struct Screen {
   Items items;
-  int hoveredIndex;  // index into items of the word whose gloss shows, or -1
-  float phase;       // turns the sun's rays
+  int hoveredIndex = -1;  // index into items of the word whose gloss shows, or -1
+  float phase = 0;        // turns the sun's rays
 };
 
 // The START button's state, which lives for the whole run: whether the pointer was inside the

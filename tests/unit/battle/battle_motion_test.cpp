@@ -85,7 +85,7 @@ TEST_F(BattleTest, BurstParticleIsBuiltFromFiveDrawsInOrder) {
   game.spawnLetterBurst(10, 20, 2, 0x123456);
 
   ASSERT_EQ(game.letterParticles.size(), 2u);
-  for (int i = 0; i < 2; ++i) {
+  for (size_t i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
     const int* r = &d[5 * i];
     const LetterParticle& particle = game.letterParticles[i];
