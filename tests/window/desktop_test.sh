@@ -25,7 +25,7 @@ STEP=$DESKTOP_CASE
 keep_display_busy
 WM_PID=
 stop_wm() { if [ -n "$WM_PID" ]; then kill "$WM_PID" 2>/dev/null || true; wait "$WM_PID" 2>/dev/null || true; fi; }
-trap 'stop_wm; cleanup' EXIT
+trap 'status=$?; stop_wm; (exit $status); cleanup' EXIT
 
 start_wm() {
   openbox >"$ARTIFACTS/openbox.log" 2>&1 &
@@ -210,17 +210,23 @@ wayland)
   sleep 1
   (cd "$BUILD_DIR" && WAYLAND_DISPLAY=glossavo-test exec ./glossavo) >>"$ARTIFACTS/game.log" 2>&1 &
   GAME_PID=$!
-  sleep 3
-  game_running || fail "the game ended under weston"
-  screenshot root weston
-  # The sky's top colour and the START button's fill, as the game draws them.
-  sky=$(count_colour weston 1100x800+0+0 '#1F4797')
-  button=$(count_colour weston 1100x800+0+0 '#64C8FF')
+  # The sky's top colour and the START button's fill, as the game draws them. Weston on a busy
+  # machine can take seconds to show a new window.
+  deadline=$(($(now_ms) + 30000))
+  while :; do
+    sleep 1
+    game_running || fail "the game ended under weston"
+    screenshot root weston
+    sky=$(count_colour weston 1100x800+0+0 '#1F4797')
+    button=$(count_colour weston 1100x800+0+0 '#64C8FF')
+    [ "$sky" -gt 1000 ] && [ "$button" -gt 1000 ] && break
+    [ "$(now_ms)" -lt "$deadline" ] || break
+  done
   echo "inside weston: $sky pixels of the sky's top, $button of the START button"
   [ "$sky" -gt 1000 ] && [ "$button" -gt 1000 ] || fail "the start screen does not show inside weston"
   # The title bar: the rows just above the sky's first row are dark (libdecor's frame), where
   # weston's background would be light grey.
-  top=$(pixels weston 1100x800+0+0 | awk '$3 == "#1F4797" {print $2}' | sort -n | head -1)
+  top=$(pixels weston 1100x800+0+0 | awk '$3 == "#1F4797" && (top == "" || $2 < top) {top = $2} END {print top + 0}')
   [ "$top" -ge 20 ] || fail "the window has no room for a title bar (sky from row $top)"
   dark=$(convert "$(shot weston)" -crop 400x16+300+$((top - 18)) +repage -colorspace gray -threshold 25% \
     -negate -format '%[fx:round(w*h*mean)]' info:)
