@@ -8,11 +8,14 @@
 #include <SDL.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include <unistd.h>
 #include <vector>
 
 #include "core/backend.h"
@@ -63,6 +66,8 @@ bool init_sdl_video_without_session_bus() {
   return ok;
 }
 
+void exit_on_signal(int) { _exit(0); }  // async-signal-safe: no destructors, no stdio
+
 void start_video() {
   if (gVideoReady) return;
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -73,9 +78,12 @@ void start_video() {
   // Leave the screensaver to the desktop: inhibiting it goes through D-Bus, whose start-up
   // (autolaunching a session bus where none runs) costs more than the rest of the start-up.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  // SIGTERM and SIGINT keep their default action, ending the process at once whatever it is
-  // doing; SDL's handlers would only queue a quit event for the next time events are read.
+  // SIGTERM and SIGINT end the process at once with status 0, like a close request, whatever it
+  // is doing (a long sprite load, a wait); SDL's handlers would only queue a quit event for the
+  // next time events are read.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  std::signal(SIGTERM, exit_on_signal);
+  std::signal(SIGINT, exit_on_signal);
   // Ask for the display that is there; with none, say so at once rather than let SDL probe
   // (and print) its way down to a driver that shows nothing.
   if (!std::getenv("SDL_VIDEODRIVER")) {

@@ -2,8 +2,8 @@
 # Closing ends the game with status 0 at any moment: a close request sent while a battle's
 # sprites load, or racing a scene change (with the click on START, with Esc in a battle), reaches
 # a window that is being replaced and is still honoured; a window destroyed by another client
-# (xdotool windowclose) ends the game quietly; SIGTERM and SIGINT end it within a second, also
-# during a sprite load.
+# (xdotool windowclose) ends the game quietly; SIGTERM and SIGINT end it with status 0 within a
+# second, also during a sprite load.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh" "$1"
 need_display
@@ -53,20 +53,23 @@ for signal in TERM INT; do
   wait_window 900x600
   click_start_then "$WINDOW" kill -"$signal" "$GAME_PID"
   wait_exit 1000 || fail "the game still runs 1 s after SIG$signal"
-  [ "$EXIT_STATUS" -ne 0 ] || fail "SIG$signal ended the game with status 0, as if it had finished"
-  echo "$STEP: ended by the signal (status $EXIT_STATUS) after $EXIT_MS ms"
+  [ "$EXIT_STATUS" -eq 0 ] || fail "SIG$signal ended the game with status $EXIT_STATUS, not 0 as a close does"
+  echo "$STEP: status 0 after $EXIT_MS ms"
 done
 
-# Races: a close request is sent to the old window a random 0-90 ms after the scene change begins
-# (the release on START, the press of Esc). It is counted only when it reached the window
+# Races: a close request is sent to the old window within a random 40 ms either side of the start
+# of the scene change (the release on START, the press of Esc: with the key state read from the
+# server, Esc replaces the window within a few milliseconds). It is counted only when it reached the window
 # (send-close fails on a window already destroyed); one that came too late must leave the game
 # running on the new window.
 RACES_REACHED=0
 race() {  # race WINDOW COMMAND...: runs COMMAND while the close to WINDOW is on its way
-  local delay closer reached=0
-  delay=$(printf '0.%03d' $((RANDOM % 90)))
-  (sleep "$delay"; exec "$send_close" "$1" 2>/dev/null) &
+  local closeDelay changeDelay closer reached=0
+  closeDelay=$(printf '0.%03d' $((RANDOM % 40)))
+  changeDelay=$(printf '0.%03d' $((RANDOM % 40)))
+  (sleep "$closeDelay"; exec "$send_close" "$1" 2>/dev/null) &
   closer=$!
+  sleep "$changeDelay"
   "${@:2}" 2>/dev/null || true  # the window may be gone already, closed
   if wait "$closer"; then reached=1; fi
   if [ "$reached" -eq 1 ]; then
