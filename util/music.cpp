@@ -18,7 +18,7 @@ struct Reply {
 };
 
 Reply query(const char* command) {
-  Reply reply;
+  Reply reply{};
   std::memset(reply.text, 0, sizeof reply.text);
   mciSendStringA(command, reply.text, kReplySize, nullptr);
   return reply;

@@ -12,7 +12,7 @@ constexpr double kRadiansPerDegree = 0.017453292519943295;
 // source-over with the source's per-pixel alpha, scaled by that constant.
 BLENDFUNCTION blend_with_opacity(unsigned char opacity) {
   uint32_t packed = 0x01000000u + opacity * 0x10000u;
-  BLENDFUNCTION blend;
+  BLENDFUNCTION blend{};
   std::memcpy(&blend, &packed, sizeof blend);
   return blend;
 }
@@ -48,7 +48,7 @@ void rotate_draw(IMAGE& image, int ax, int ay, int x, int y, int w, int h, int s
   w = std::abs(w);
   h = std::abs(h);
   // Mirror and turn about the anchor, which sits at the world origin, then move it to (x, y).
-  XFORM m;
+  XFORM m{};
   identity(m);
   scale(m, mx, my);
   rotate(m, static_cast<double>(degrees));
@@ -70,7 +70,7 @@ void draw_image(IMAGE& image, int x, int y, int w, int h, int srcX, int srcY, in
   w = std::abs(w);
   h = std::abs(h);
   XFORM saved = getmat(target);
-  XFORM m;
+  XFORM m{};
   identity(m);
   scale(m, mx, my);
   translate(m, static_cast<float>(x), static_cast<float>(y));

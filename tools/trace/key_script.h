@@ -7,8 +7,8 @@ namespace trace {
 
 // Keys held over frames first..last (inclusive, counted from 1).
 struct KeySpan {
-  int first;
-  int last;
+  int first = 0;
+  int last = 0;
   std::vector<int> keys;  // virtual-key codes
 };
 

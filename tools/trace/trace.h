@@ -17,8 +17,8 @@ extern const char* const kUsage;
 // A sprite replaced by an empty image of the given size ("--size plane=64x48").
 struct SpriteSize {
   std::string name;  // plane, zdan, guai1 or guai2
-  int width;
-  int height;
+  int width = 0;
+  int height = 0;
 };
 
 struct Options {

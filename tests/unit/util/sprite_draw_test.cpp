@@ -73,7 +73,7 @@ TEST(SpriteDraw, DrawImageBlendsWithOpacityAndMirrorsBackwards) {
 TEST(SpriteDraw, TargetTransformActsOnlyOnUnmirroredDrawImageAndIsRestored) {
   openHeadless(60, 40);
   HDC target = GetImageHDC(nullptr);
-  XFORM shift;
+  XFORM shift{};
   identity(shift);
   translate(shift, 20, 0);
   setmat(target, shift);
@@ -95,7 +95,7 @@ TEST(SpriteDraw, TargetTransformActsOnlyOnUnmirroredDrawImageAndIsRestored) {
 }
 
 TEST(SpriteDraw, MatrixHelpersAppendInOrder) {
-  XFORM m;
+  XFORM m{};
   identity(m);
   translate(m, 10, 0);
   rotate(m, 90);
