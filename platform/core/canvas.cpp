@@ -7,6 +7,7 @@
 
 #include "backend.h"
 #include "device.h"
+#include "full_rows.h"
 #include "platform.h"
 
 namespace core {
@@ -53,6 +54,7 @@ void present_now() {
       nanosleep(&pause, nullptr);
     }
   }
+  settle_full_rows();
   cairo_surface_flush(canvas().dc->surface);
   gLastPresent = now_ms();  // frames are spaced from the start of one present to the next
   gBackend->present(canvas().dc->surface);
@@ -76,6 +78,7 @@ IMAGE& canvas() {
 }
 
 cairo_t* canvas_cr() {
+  settle_full_rows();
   IMAGE& image = canvas();
   if (!image.dc || !image.dc->cr) {
     // Drawing before any window opened: a 1 x 1 scratch canvas takes it, so nothing crashes
@@ -92,6 +95,7 @@ void set_source(cairo_t* cr, COLORREF color) {
 void detach_canvas() {
   IMAGE& image = canvas();
   if (!gCanvasInWindow || !image.dc || !image.dc->surface) return;
+  settle_full_rows();
   cairo_surface_t* window = image.dc->surface;
   cairo_surface_flush(window);
   int height = image.getheight(), stride = cairo_image_surface_get_stride(window);
@@ -230,6 +234,7 @@ int present_count() { return gPresentCount; }
 COLORREF pixel(int x, int y) {
   IMAGE& image = canvas();
   if (!image.dc || !image.dc->surface || x < 0 || y < 0 || x >= image.getwidth() || y >= image.getheight()) return 0;
+  settle_full_rows();
   cairo_surface_flush(image.dc->surface);
   const unsigned char* row = cairo_image_surface_get_data(image.dc->surface) + y * cairo_image_surface_get_stride(image.dc->surface);
   uint32_t argb;
@@ -240,6 +245,7 @@ COLORREF pixel(int x, int y) {
 bool save_png(const char* utf8Path) {
   IMAGE& image = canvas();
   if (!image.dc || !image.dc->surface) return false;
+  settle_full_rows();
   // The canvas is shown opaque; write it so, whatever its alpha bytes hold.
   cairo_surface_t* opaque = cairo_image_surface_create(CAIRO_FORMAT_RGB24, image.getwidth(), image.getheight());
   cairo_t* cr = cairo_create(opaque);

@@ -2,6 +2,7 @@
 // transform algebra and alpha blending, on cairo.
 #include "canvas.h"
 #include "device.h"
+#include "full_rows.h"
 
 HDC GetImageHDC(IMAGE* image) {
   IMAGE& target = image ? *image : core::canvas();
@@ -49,6 +50,7 @@ BOOL PtInRect(const RECT* rect, POINT pt) {
 BOOL AlphaBlend(HDC dst, int xDst, int yDst, int wDst, int hDst, HDC src, int xSrc, int ySrc, int wSrc, int hSrc,
                 BLENDFUNCTION blend) {
   if (!dst || !src || !dst->surface || !src->surface || !dst->cr) return FALSE;
+  core::settle_full_rows();  // the canvas may be either side
   if (wDst <= 0 || hDst <= 0 || wSrc <= 0 || hSrc <= 0 || blend.BlendOp != AC_SRC_OVER) return FALSE;
   if (xSrc < 0 || ySrc < 0 || xSrc + wSrc > core::dc_width(src) || ySrc + hSrc > core::dc_height(src)) return FALSE;
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "device.h"
+#include "full_rows.h"
 #include "gbk.h"
 
 namespace core {
@@ -50,6 +51,7 @@ IMAGE::IMAGE(const IMAGE& other) : dc(nullptr), width(0), height(0) { *this = ot
 
 IMAGE& IMAGE::operator=(const IMAGE& other) {
   if (this == &other) return *this;
+  settle_full_rows();  // either side may be the canvas
   free_dc(dc);
   dc = nullptr;
   width = other.width;

@@ -5,6 +5,7 @@
 
 #include "canvas.h"
 #include "device.h"
+#include "full_rows.h"
 #include "pixels.h"
 #include "platform.h"
 
@@ -64,17 +65,26 @@ void putpixel(int x, int y, COLORREF color) {
 COLORREF getpixel(int x, int y) { return platform::pixel(x, y); }
 
 void line(int x1, int y1, int x2, int y2) {
-  cairo_t* cr = canvas_cr();
   int thickness = attributes().lineThickness;
   if ((y1 == y2 || x1 == x2) && (thickness == 1 || thickness == 3)) {
     // Axis-aligned and 1 or 3 pixels thick: the pixels the stroke would cover, filled directly.
     // A 3-pixel pen's round ends reach one pixel past each end point.
     int grow = thickness / 2;
+    IMAGE& window = core::canvas();
+    if (y1 == y2 && window.dc && window.dc->cr && std::min(x1, x2) - grow <= 0 &&
+        std::max(x1, x2) + grow >= window.getwidth() - 1) {
+      // Across the whole canvas: held back, so that overlapping lines write each row once.
+      core::hold_full_rows(y1 - grow, y1 + grow, attributes().lineColor);
+      core::canvas_changed();
+      return;
+    }
+    canvas_cr();
     core::fill_pixels(core::canvas().dc->surface, std::min(x1, x2) - grow, std::min(y1, y2) - grow,
                       std::max(x1, x2) + grow, std::max(y1, y2) + grow, attributes().lineColor);
     core::canvas_changed();
     return;
   }
+  cairo_t* cr = canvas_cr();
   cairo_new_path(cr);
   cairo_move_to(cr, x1 + 0.5, y1 + 0.5);
   cairo_line_to(cr, x2 + 0.5, y2 + 0.5);

@@ -209,8 +209,16 @@ void present(cairo_surface_t* canvas) {
 
 void poll() {
   if (!gVideoReady) return;
+  // The game asks for input many times a frame (every key it reads, every mouse look), and each
+  // look at the X connection is a few system calls: look at most once a millisecond, and read
+  // what came with one look rather than one per event.
+  static double lastLook = -1e9;
+  double now = core::now_ms();
+  if (now - lastLook < 1.0) return;
+  lastLook = now;
+  SDL_PumpEvents();
   SDL_Event e;
-  while (SDL_PollEvent(&e)) handle(e);
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);
 }
 
 void wait(int ms) {
@@ -221,7 +229,7 @@ void wait(int ms) {
   SDL_Event e;
   if (SDL_WaitEventTimeout(&e, ms > 0 ? ms : 1)) {
     handle(e);
-    poll();
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);  // what came with it
   }
 }
 }  // namespace

@@ -1,0 +1,71 @@
+// Full-width rows held back until something else needs the canvas; see full_rows.h.
+#include "full_rows.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "canvas.h"
+#include "device.h"
+#include "pixels.h"
+
+namespace core {
+
+namespace {
+constexpr uint32_t kNotHeld = 0xFFFFFFFFu;  // no COLORREF has its top byte set
+
+struct HeldRows {
+  cairo_surface_t* surface = nullptr;  // the canvas the rows belong to
+  std::vector<uint32_t> color;         // per row: the colour it is to get, or kNotHeld
+  int first = 0, last = -1;            // the rows held, when first <= last
+};
+
+HeldRows gHeld;
+}  // namespace
+
+void hold_full_rows(int y0, int y1, COLORREF color) {
+  cairo_surface_t* surface = canvas().dc->surface;
+  int height = canvas().getheight();
+  if (y0 < 0) y0 = 0;
+  if (y1 > height - 1) y1 = height - 1;
+  if (y0 > y1) return;
+  if (gHeld.surface != surface) {
+    settle_full_rows();
+    gHeld.surface = surface;
+  }
+  if (gHeld.color.size() != size_t(height)) {
+    settle_full_rows();
+    gHeld.color.assign(height, kNotHeld);
+  }
+  if (gHeld.first > gHeld.last) {
+    gHeld.first = y0;
+    gHeld.last = y1;
+  } else {
+    if (y0 < gHeld.first) gHeld.first = y0;
+    if (y1 > gHeld.last) gHeld.last = y1;
+  }
+  for (int y = y0; y <= y1; ++y) gHeld.color[y] = color;
+}
+
+void settle_full_rows() {
+  if (gHeld.first > gHeld.last) return;
+  int first = gHeld.first, last = gHeld.last;
+  gHeld.first = 0;
+  gHeld.last = -1;
+  // Rows held for a canvas that has since been replaced are dropped with it.
+  IMAGE& image = canvas();
+  if (!image.dc || image.dc->surface != gHeld.surface) {
+    gHeld.color.assign(gHeld.color.size(), kNotHeld);
+    return;
+  }
+  int width = image.getwidth();
+  for (int y = first; y <= last;) {
+    uint32_t color = gHeld.color[y];
+    int end = y;
+    while (end < last && gHeld.color[end + 1] == color) ++end;
+    if (color != kNotHeld) fill_pixels(gHeld.surface, 0, y, width - 1, end, color);
+    for (int r = y; r <= end; ++r) gHeld.color[r] = kNotHeld;
+    y = end + 1;
+  }
+}
+}  // namespace core
