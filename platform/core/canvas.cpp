@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "backend.h"
+#include "damage.h"
 #include "device.h"
 #include "full_rows.h"
 #include "platform.h"
@@ -58,6 +59,7 @@ void present_now() {
   cairo_surface_flush(canvas().dc->surface);
   gLastPresent = now_ms();  // frames are spaced from the start of one present to the next
   gBackend->present(canvas().dc->surface);
+  damage_presented();
   gDirty = false;
   ++gPresentCount;
 }
@@ -116,6 +118,13 @@ void catch_up() {
 }  // namespace
 
 void canvas_changed() {
+  damage_all();
+  gDirty = true;
+  catch_up();
+}
+
+void canvas_changed(int x0, int y0, int x1, int y1) {
+  damage_box(x0, y0, x1, y1);
   gDirty = true;
   catch_up();
 }
@@ -148,6 +157,7 @@ HWND initgraph(int width, int height, int /*flag*/) {
   } else {
     image = IMAGE(width, height);  // all zero: black
   }
+  damage_all();  // a new canvas: nothing known of it, all of it to show
   gAttributes = default_attributes();
   gDirty = true;
   if (!gBatch) present_now();

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "canvas.h"
+#include "damage.h"
 #include "device.h"
-#include "pixels.h"
 
 namespace core {
 
@@ -58,14 +58,9 @@ void settle_full_rows() {
     gHeld.color.assign(gHeld.color.size(), kNotHeld);
     return;
   }
-  int width = image.getwidth();
-  for (int y = first; y <= last;) {
-    uint32_t color = gHeld.color[y];
-    int end = y;
-    while (end < last && gHeld.color[end + 1] == color) ++end;
-    if (color != kNotHeld) fill_pixels(gHeld.surface, 0, y, width - 1, end, color);
-    for (int r = y; r <= end; ++r) gHeld.color[r] = kNotHeld;
-    y = end + 1;
+  for (int y = first; y <= last; ++y) {
+    if (gHeld.color[y] != kNotHeld) paint_full_row(y, gHeld.color[y]);
+    gHeld.color[y] = kNotHeld;
   }
 }
 }  // namespace core

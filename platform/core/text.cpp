@@ -4,6 +4,7 @@
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -203,7 +204,15 @@ void outtextxy(int x, int y, const char* text) {
   cairo_surface_t* canvas = core::canvas().dc->surface;
   if (a.bkMode == OPAQUE) core::fill_pixels(canvas, x, y, x + shape.width - 1, y + cell_height(a.font) - 1, a.bkColor);
   if (shape.mask) core::paint_through_mask(canvas, shape.mask, x + shape.maskX, y + shape.maskY, a.textColor);
-  core::canvas_changed();
+  // The background box and the mask are all the text touched.
+  int left = x, top = y, right = x + shape.width - 1, bottom = y + cell_height(a.font) - 1;
+  if (shape.mask) {
+    left = std::min(left, x + shape.maskX);
+    top = std::min(top, y + shape.maskY);
+    right = std::max(right, x + shape.maskX + cairo_image_surface_get_width(shape.mask) - 1);
+    bottom = std::max(bottom, y + shape.maskY + cairo_image_surface_get_height(shape.mask) - 1);
+  }
+  core::canvas_changed(left, top, right, bottom);
 }
 
 void outtextxy(int x, int y, char c) {

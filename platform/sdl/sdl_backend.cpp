@@ -16,6 +16,7 @@
 
 #include "core/backend.h"
 #include "core/canvas.h"
+#include "core/damage.h"
 #include "core/frame_diff.h"
 #include "graphics.h"
 #include "platform.h"
@@ -197,9 +198,11 @@ void present(cairo_surface_t* canvas) {
     return;
   }
   // Only the tiles that changed since the last present go to the window; an unchanged frame
-  // sends nothing.
+  // sends nothing. Only what was drawn on since is compared.
+  static_assert(core::kDamageSegment == core::kDiffTileWidth, "touched segments are the diff's tile columns");
   std::vector<core::ChangedRect> changed =
-      core::diff_frame(gShown, static_cast<const unsigned char*>(target->pixels), target->w, target->h, target->pitch);
+      core::diff_frame(gShown, static_cast<const unsigned char*>(target->pixels), target->w, target->h, target->pitch,
+                       core::touched_segments(target->w, target->h));
   if (changed.empty()) return;
   static std::vector<SDL_Rect> rects;
   rects.clear();

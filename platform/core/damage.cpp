@@ -1,0 +1,89 @@
+// Touched and known segments of the canvas; see damage.h.
+#include "damage.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "canvas.h"
+#include "device.h"
+#include "pixels.h"
+
+namespace core {
+
+namespace {
+constexpr uint32_t kUnknown = 0xFFFFFFFFu;  // no COLORREF has its top byte set
+
+struct Damage {
+  cairo_surface_t* surface = nullptr;  // the canvas this describes
+  int width = 0, height = 0, across = 0;
+  std::vector<uint8_t> touched;
+  std::vector<uint32_t> known;
+};
+Damage gDamage;
+
+// The record for the canvas as it is now; a new or resized canvas starts all touched, unknown.
+Damage& current() {
+  IMAGE& image = canvas();
+  cairo_surface_t* surface = image.dc ? image.dc->surface : nullptr;
+  if (gDamage.surface != surface || gDamage.width != image.getwidth() || gDamage.height != image.getheight()) {
+    gDamage.surface = surface;
+    gDamage.width = image.getwidth();
+    gDamage.height = image.getheight();
+    gDamage.across = (gDamage.width + kDamageSegment - 1) / kDamageSegment;
+    gDamage.touched.assign(size_t(gDamage.across) * gDamage.height, 1);
+    gDamage.known.assign(size_t(gDamage.across) * gDamage.height, kUnknown);
+  }
+  return gDamage;
+}
+}  // namespace
+
+void damage_box(int x0, int y0, int x1, int y1) {
+  Damage& d = current();
+  x0 = std::max(x0, 0);
+  y0 = std::max(y0, 0);
+  x1 = std::min(x1, d.width - 1);
+  y1 = std::min(y1, d.height - 1);
+  if (x0 > x1 || y0 > y1) return;
+  int s0 = x0 / kDamageSegment, s1 = x1 / kDamageSegment;
+  for (int y = y0; y <= y1; ++y) {
+    size_t row = size_t(y) * d.across;
+    std::fill(d.touched.begin() + row + s0, d.touched.begin() + row + s1 + 1, 1);
+    std::fill(d.known.begin() + row + s0, d.known.begin() + row + s1 + 1, kUnknown);
+  }
+}
+
+void damage_all() {
+  Damage& d = current();
+  std::fill(d.touched.begin(), d.touched.end(), 1);
+  std::fill(d.known.begin(), d.known.end(), kUnknown);
+}
+
+void paint_full_row(int y, COLORREF color) {
+  Damage& d = current();
+  if (!d.surface || y < 0 || y >= d.height) return;
+  size_t row = size_t(y) * d.across;
+  for (int s = 0; s < d.across;) {
+    if (d.known[row + s] == color) {
+      ++s;
+      continue;
+    }
+    int first = s;
+    for (; s < d.across && d.known[row + s] != color; ++s) {
+      d.known[row + s] = color;
+      d.touched[row + s] = 1;
+    }
+    fill_pixels(d.surface, first * kDamageSegment, y, std::min(s * kDamageSegment, d.width) - 1, y, color);
+  }
+}
+
+const uint8_t* touched_segments(int width, int height) {
+  Damage& d = current();
+  if (width != d.width || height != d.height || d.touched.empty()) return nullptr;
+  return d.touched.data();
+}
+
+void damage_presented() {
+  Damage& d = current();
+  std::fill(d.touched.begin(), d.touched.end(), 0);
+}
+}  // namespace core
