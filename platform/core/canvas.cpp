@@ -188,10 +188,17 @@ void EndBatchDraw() {
 }
 
 void cleardevice() {
+  if (gAttributes.bkColor == BLACK && canvas().dc && canvas().dc->cr) {
+    // The common case, and the fastest: every byte zero, as a fresh canvas is. The rows are
+    // held like a full-width line's, so only what was drawn since the last clear is cleared.
+    hold_full_rows(0, canvas().getheight() - 1, 0);
+    canvas_changed(0, 0, -1, -1);
+    return;
+  }
   cairo_t* cr = canvas_cr();
   cairo_surface_t* surface = canvas().dc->surface;
   if (gAttributes.bkColor == BLACK) {
-    // The common case, and the fastest: every byte zero, as a fresh canvas is.
+    // Every byte zero, as a fresh canvas is.
     cairo_surface_flush(surface);
     std::memset(cairo_image_surface_get_data(surface), 0,
                 static_cast<size_t>(cairo_image_surface_get_stride(surface)) * cairo_image_surface_get_height(surface));

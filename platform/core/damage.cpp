@@ -11,13 +11,13 @@
 namespace core {
 
 namespace {
-constexpr uint32_t kUnknown = 0xFFFFFFFFu;  // no COLORREF has its top byte set
+constexpr int64_t kUnknown = -1;  // no pixel value
 
 struct Damage {
   cairo_surface_t* surface = nullptr;  // the canvas this describes
   int width = 0, height = 0, across = 0;
   std::vector<uint8_t> touched;
-  std::vector<uint32_t> known;
+  std::vector<int64_t> known;
 };
 Damage gDamage;
 
@@ -58,21 +58,21 @@ void damage_all() {
   std::fill(d.known.begin(), d.known.end(), kUnknown);
 }
 
-void paint_full_row(int y, COLORREF color) {
+void paint_full_row(int y, uint32_t value) {
   Damage& d = current();
   if (!d.surface || y < 0 || y >= d.height) return;
   size_t row = size_t(y) * d.across;
   for (int s = 0; s < d.across;) {
-    if (d.known[row + s] == color) {
+    if (d.known[row + s] == value) {
       ++s;
       continue;
     }
     int first = s;
-    for (; s < d.across && d.known[row + s] != color; ++s) {
-      d.known[row + s] = color;
+    for (; s < d.across && d.known[row + s] != value; ++s) {
+      d.known[row + s] = value;
       d.touched[row + s] = 1;
     }
-    fill_pixels(d.surface, first * kDamageSegment, y, std::min(s * kDamageSegment, d.width) - 1, y, color);
+    fill_pixel_value(d.surface, first * kDamageSegment, y, std::min(s * kDamageSegment, d.width) - 1, y, value);
   }
 }
 

@@ -6,8 +6,6 @@
 // colour again can be skipped).
 #include <cstdint>
 
-#include "winshim.h"
-
 namespace core {
 constexpr int kDamageSegment = 64;
 
@@ -16,8 +14,8 @@ constexpr int kDamageSegment = 64;
 void damage_box(int x0, int y0, int x1, int y1);
 // Drawing touched the whole canvas, or the canvas is new.
 void damage_all();
-// Paints row y in an opaque colour, skipping the segments known to hold it already.
-void paint_full_row(int y, COLORREF color);
+// Paints row y with one pixel value, skipping the segments known to hold it already.
+void paint_full_row(int y, uint32_t value);
 // The touched segments, [y * segments across + segment], when the canvas is width x height; null
 // (compare everything) otherwise.
 const uint8_t* touched_segments(int width, int height);

@@ -27,5 +27,5 @@ std::vector<ChangedRect> diff_frame(FrameShadow& shadow, const unsigned char* fr
                                     int stride, const uint8_t* touched = nullptr);
 
 constexpr int kDiffTileWidth = 64;
-constexpr int kDiffTileHeight = 16;
+constexpr int kDiffTileHeight = 4;
 }  // namespace core

@@ -12,18 +12,18 @@
 namespace core {
 
 namespace {
-constexpr uint32_t kNotHeld = 0xFFFFFFFFu;  // no COLORREF has its top byte set
+constexpr int64_t kNotHeld = -1;  // no pixel value
 
 struct HeldRows {
   cairo_surface_t* surface = nullptr;  // the canvas the rows belong to
-  std::vector<uint32_t> color;         // per row: the colour it is to get, or kNotHeld
+  std::vector<int64_t> color;          // per row: the pixel value it is to get, or kNotHeld
   int first = 0, last = -1;            // the rows held, when first <= last
 };
 
 HeldRows gHeld;
 }  // namespace
 
-void hold_full_rows(int y0, int y1, COLORREF color) {
+void hold_full_rows(int y0, int y1, uint32_t value) {
   cairo_surface_t* surface = canvas().dc->surface;
   int height = canvas().getheight();
   if (y0 < 0) y0 = 0;
@@ -44,7 +44,7 @@ void hold_full_rows(int y0, int y1, COLORREF color) {
     if (y0 < gHeld.first) gHeld.first = y0;
     if (y1 > gHeld.last) gHeld.last = y1;
   }
-  for (int y = y0; y <= y1; ++y) gHeld.color[y] = color;
+  for (int y = y0; y <= y1; ++y) gHeld.color[y] = value;
 }
 
 void settle_full_rows() {
@@ -59,7 +59,7 @@ void settle_full_rows() {
     return;
   }
   for (int y = first; y <= last; ++y) {
-    if (gHeld.color[y] != kNotHeld) paint_full_row(y, gHeld.color[y]);
+    if (gHeld.color[y] != kNotHeld) paint_full_row(y, static_cast<uint32_t>(gHeld.color[y]));
     gHeld.color[y] = kNotHeld;
   }
 }

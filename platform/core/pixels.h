@@ -4,11 +4,17 @@
 // which costs far more than the few pixels these shapes touch.
 #include <cairo.h>
 
+#include <cstdint>
+
 #include "winshim.h"
 
 namespace core {
 // Fills the pixels x0..x1, y0..y1 (inclusive, clipped to the surface) with an opaque colour.
 void fill_pixels(cairo_surface_t* surface, int x0, int y0, int x1, int y1, COLORREF color);
+// The same with the 32-bit pixel value itself (premultiplied ARGB, as the canvas holds it).
+void fill_pixel_value(cairo_surface_t* surface, int x0, int y0, int x1, int y1, uint32_t value);
+// The canvas's pixel value for an opaque colour.
+uint32_t opaque_pixel(COLORREF color);
 // Fills the disc of pixels (i, j) with (i - x)^2 + (j - y)^2 <= r^2 + r/2: round and symmetric
 // about the centre pixel at every radius (a plus sign at radius 1).
 void fill_disc(cairo_surface_t* surface, int x, int y, int radius, COLORREF color);

@@ -93,7 +93,7 @@ void line(int x1, int y1, int x2, int y2) {
     if (y1 == y2 && window.dc && window.dc->cr && std::min(x1, x2) - grow <= 0 &&
         std::max(x1, x2) + grow >= window.getwidth() - 1) {
       // Across the whole canvas: held back, so that overlapping lines write each row once.
-      core::hold_full_rows(y1 - grow, y1 + grow, attributes().lineColor);
+      core::hold_full_rows(y1 - grow, y1 + grow, core::opaque_pixel(attributes().lineColor));
       core::canvas_changed(0, 0, -1, -1);  // what the rows change is known when they are written
       return;
     }

@@ -92,3 +92,23 @@ TEST(FullRows, ANewWindowStartsBlackAfterHeldLines) {
   EXPECT_EQ(countColour(BLACK, 0, 0, kW, kH), kW * kH);
   EndBatchDraw();
 }
+
+TEST(FullRows, EachClearLeavesNoTrailOfTheLastFrame) {
+  // A clear skips what it knows to be black already: what the frame before drew must go all the
+  // same, whether spans, a cairo outline or text drew it.
+  openHeadless(kW * 4, kH * 2);
+  BeginBatchDraw();
+  for (int frame = 0; frame < 12; ++frame) {
+    cleardevice();
+    EXPECT_EQ(countColour(BLACK, 0, 0, kW * 4, kH * 2), kW * 4 * kH * 2) << "frame " << frame;
+    setfillcolor(RGB(200, 10, 10));
+    solidrectangle(frame * 9, frame * 3, frame * 9 + 20, frame * 3 + 6);
+    setlinecolor(RGB(10, 200, 10));
+    setlinestyle(PS_SOLID, 3);
+    circle(150 - frame * 5, 30, 8);
+    settextcolor(WHITE);
+    outtextxy(frame * 4, 40, "trail");
+    FlushBatchDraw();
+  }
+  EndBatchDraw();
+}
