@@ -96,6 +96,8 @@ TEST(FullRows, ANewWindowStartsBlackAfterHeldLines) {
 TEST(FullRows, EachClearLeavesNoTrailOfTheLastFrame) {
   // A clear skips what it knows to be black already: what the frame before drew must go all the
   // same, whether spans, a cairo outline or text drew it.
+  IMAGE sprite;
+  ASSERT_EQ(loadimage(&sprite, writePng("trail_sprite.png", 6, 6, [](int, int) { return 0xFFFFFFFFu; }).c_str()), 0);
   openHeadless(kW * 4, kH * 2);
   BeginBatchDraw();
   for (int frame = 0; frame < 12; ++frame) {
@@ -108,6 +110,16 @@ TEST(FullRows, EachClearLeavesNoTrailOfTheLastFrame) {
     circle(150 - frame * 5, 30, 8);
     settextcolor(WHITE);
     outtextxy(frame * 4, 40, "trail");
+    // A sprite blended through a world transform that moves and stretches it.
+    HDC target = GetImageHDC(nullptr);
+    SetGraphicsMode(target, GM_ADVANCED);
+    XFORM move{2, 0, 0, 1.5f, float(100 + frame * 3), float(frame * 2)};
+    SetWorldTransform(target, &move);
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    AlphaBlend(target, 0, 0, 6, 6, GetImageHDC(&sprite), 0, 0, 6, 6, blend);
+    XFORM identity{1, 0, 0, 1, 0, 0};
+    SetWorldTransform(target, &identity);
+    SetGraphicsMode(target, GM_COMPATIBLE);
     FlushBatchDraw();
   }
   EndBatchDraw();
