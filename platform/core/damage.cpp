@@ -45,11 +45,13 @@ void damage_box(int x0, int y0, int x1, int y1) {
   y1 = std::min(y1, d.height - 1);
   if (x0 > x1 || y0 > y1) return;
   int s0 = x0 / kDamageSegment, s1 = x1 / kDamageSegment;
-  for (int y = y0; y <= y1; ++y) {
-    size_t row = size_t(y) * d.across;
-    std::fill(d.touched.begin() + row + s0, d.touched.begin() + row + s1 + 1, 1);
-    std::fill(d.known.begin() + row + s0, d.known.begin() + row + s1 + 1, kUnknown);
-  }
+  uint8_t* touched = d.touched.data() + size_t(y0) * d.across;
+  int64_t* known = d.known.data() + size_t(y0) * d.across;
+  for (int y = y0; y <= y1; ++y, touched += d.across, known += d.across)
+    for (int s = s0; s <= s1; ++s) {
+      touched[s] = 1;
+      known[s] = kUnknown;
+    }
 }
 
 void damage_all() {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 namespace core {
 
@@ -66,14 +65,6 @@ void paint_through_mask(cairo_surface_t* surface, cairo_surface_t* mask, int x, 
     uint32_t* row = reinterpret_cast<uint32_t*>(data + (y + my) * stride) + x;
     const unsigned char* cover = coverage + my * maskStride;
     for (int mx = x0; mx < x1; ++mx) {
-      // Most of a text's mask is empty: step over eight empty bytes at a time.
-      while (mx + 8 <= x1) {
-        uint64_t eight;
-        std::memcpy(&eight, cover + mx, 8);
-        if (eight != 0) break;
-        mx += 8;
-      }
-      if (mx >= x1) break;
       uint32_t a = cover[mx];
       if (a == 0) continue;
       if (a == 255) {
