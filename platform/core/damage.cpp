@@ -6,7 +6,6 @@
 
 #include "canvas.h"
 #include "device.h"
-#include "pixels.h"
 
 namespace core {
 
@@ -47,11 +46,19 @@ void damage_box(int x0, int y0, int x1, int y1) {
   int s0 = x0 / kDamageSegment, s1 = x1 / kDamageSegment;
   uint8_t* touched = d.touched.data() + size_t(y0) * d.across;
   int64_t* known = d.known.data() + size_t(y0) * d.across;
-  for (int y = y0; y <= y1; ++y, touched += d.across, known += d.across)
-    for (int s = s0; s <= s1; ++s) {
+  // Most boxes (a letter, a star, a sprite) span one or two segments: written out, those are two
+  // or four stores a row rather than two library calls.
+  for (int y = y0; y <= y1; ++y, touched += d.across, known += d.across) {
+    touched[s0] = 1;
+    known[s0] = kUnknown;
+    if (s1 == s0) continue;
+    touched[s1] = 1;
+    known[s1] = kUnknown;
+    for (int s = s0 + 1; s < s1; ++s) {
       touched[s] = 1;
       known[s] = kUnknown;
     }
+  }
 }
 
 void damage_all() {
@@ -60,7 +67,7 @@ void damage_all() {
   std::fill(d.known.begin(), d.known.end(), kUnknown);
 }
 
-void paint_full_row(int y, uint32_t value) {
+void paint_full_row(uint32_t* pixels, int y, uint32_t value) {
   Damage& d = current();
   if (!d.surface || y < 0 || y >= d.height) return;
   size_t row = size_t(y) * d.across;
@@ -74,7 +81,7 @@ void paint_full_row(int y, uint32_t value) {
       d.known[row + s] = value;
       d.touched[row + s] = 1;
     }
-    fill_pixel_value(d.surface, first * kDamageSegment, y, std::min(s * kDamageSegment, d.width) - 1, y, value);
+    std::fill(pixels + first * kDamageSegment, pixels + std::min(s * kDamageSegment, d.width), value);
   }
 }
 

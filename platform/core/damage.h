@@ -14,8 +14,9 @@ constexpr int kDamageSegment = 64;
 void damage_box(int x0, int y0, int x1, int y1);
 // Drawing touched the whole canvas, or the canvas is new.
 void damage_all();
-// Paints row y with one pixel value, skipping the segments known to hold it already.
-void paint_full_row(int y, uint32_t value);
+// Paints row y (its pixels at `row`) with one pixel value, skipping the segments known to hold it
+// already. The caller flushes the surface before and marks it dirty after.
+void paint_full_row(uint32_t* row, int y, uint32_t value);
 // The touched segments, [y * segments across + segment], when the canvas is width x height; null
 // (compare everything) otherwise.
 const uint8_t* touched_segments(int width, int height);

@@ -58,9 +58,14 @@ void settle_full_rows() {
     gHeld.color.assign(gHeld.color.size(), kNotHeld);
     return;
   }
+  cairo_surface_flush(gHeld.surface);
+  unsigned char* data = cairo_image_surface_get_data(gHeld.surface);
+  int stride = cairo_image_surface_get_stride(gHeld.surface);
   for (int y = first; y <= last; ++y) {
-    if (gHeld.color[y] != kNotHeld) paint_full_row(y, static_cast<uint32_t>(gHeld.color[y]));
+    if (gHeld.color[y] != kNotHeld)
+      paint_full_row(reinterpret_cast<uint32_t*>(data + size_t(y) * stride), y, static_cast<uint32_t>(gHeld.color[y]));
     gHeld.color[y] = kNotHeld;
   }
+  cairo_surface_mark_dirty_rectangle(gHeld.surface, 0, first, image.getwidth(), last - first + 1);
 }
 }  // namespace core
