@@ -2,6 +2,7 @@
 #include "damage.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "canvas.h"
@@ -33,6 +34,17 @@ Damage& current() {
     gDamage.known.assign(size_t(gDamage.across) * gDamage.height, kUnknown);
   }
   return gDamage;
+}
+// Writes one value into whole segments at a time: a loop of a fixed count the compiler turns into
+// wide stores (black, the clear's value, is a plain memset).
+void fill_segments(uint32_t* from, uint32_t* to, uint32_t value) {
+  if (value == 0) {
+    std::memset(from, 0, size_t(to - from) * 4);
+    return;
+  }
+  for (; to - from >= kDamageSegment; from += kDamageSegment)
+    for (int i = 0; i < kDamageSegment; ++i) from[i] = value;
+  for (; from < to; ++from) *from = value;
 }
 }  // namespace
 
@@ -81,7 +93,7 @@ void paint_full_row(uint32_t* pixels, int y, uint32_t value) {
       d.known[row + s] = value;
       d.touched[row + s] = 1;
     }
-    std::fill(pixels + first * kDamageSegment, pixels + std::min(s * kDamageSegment, d.width), value);
+    fill_segments(pixels + first * kDamageSegment, pixels + std::min(s * kDamageSegment, d.width), value);
   }
 }
 
