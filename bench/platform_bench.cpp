@@ -30,11 +30,16 @@ BENCHMARK(BM_ClearAndPresent);
 void BM_SkyLines600x3px(benchmark::State& state) {
   openCanvas(900, 600);
   setlinestyle(PS_SOLID, 3);
+  int frame = 0;
   for (auto _ : state) {
+    // Each frame's sky differs from the last (a sky the canvas already holds is not rewritten),
+    // and a read of a pixel makes the held rows reach the canvas within the timed frame.
+    ++frame;
     for (int i = 0; i < 600; ++i) {
-      setlinecolor(RGB(i / 5, 70, 150));
+      setlinecolor(RGB(i / 5, 70 + (frame & 1), 150));
       line(0, i, 900, i);
     }
+    benchmark::DoNotOptimize(getpixel(0, 0));
   }
 }
 BENCHMARK(BM_SkyLines600x3px);

@@ -7,9 +7,11 @@
 #include <ctime>
 
 #include "backend.h"
+#include "damage.h"
 #include "device.h"
 #include "input.h"
 #include "font_pages.h"
+#include "full_rows.h"
 #include "platform.h"
 
 namespace core {
@@ -57,9 +59,11 @@ void present_now() {
       nanosleep(&pause, nullptr);
     }
   }
+  settle_full_rows();
   cairo_surface_flush(canvas().dc->surface);
   gLastPresent = now_ms();  // frames are spaced from the start of one present to the next
   gBackend->present(canvas().dc->surface);
+  damage_presented();
   gDirty = false;
   ++gPresentCount;
 }
@@ -80,6 +84,7 @@ IMAGE& canvas() {
 }
 
 cairo_t* canvas_cr() {
+  settle_full_rows();
   IMAGE& image = canvas();
   if (!image.dc || !image.dc->cr) {
     // Drawing before any window opened: a 1 x 1 scratch canvas takes it, so nothing crashes
@@ -100,6 +105,7 @@ int device_pixels(int gamePixels, double scale) { return static_cast<int>(std::l
 void detach_canvas() {
   IMAGE& image = canvas();
   if (!gCanvasInWindow || !image.dc || !image.dc->surface) return;
+  settle_full_rows();
   cairo_surface_t* window = image.dc->surface;
   cairo_surface_flush(window);
   // Device pixels: at a scale other than 1 the surface is larger than the game's size.
@@ -123,6 +129,13 @@ void catch_up() {
 }  // namespace
 
 void canvas_changed() {
+  damage_all();
+  gDirty = true;
+  catch_up();
+}
+
+void canvas_changed(int x0, int y0, int x1, int y1) {
+  damage_box(x0, y0, x1, y1);
   gDirty = true;
   catch_up();
 }
@@ -165,6 +178,7 @@ HWND initgraph(int width, int height, int /*flag*/) {
   replace_surface(image.dc, surface);
   image.width = width;
   image.height = height;
+  damage_all();  // a new canvas: nothing known of it, all of it to show
   gAttributes = default_attributes();
   gDirty = true;
   if (!gBatch) present_now();
@@ -195,10 +209,18 @@ void EndBatchDraw() {
 }
 
 void cleardevice() {
+  if (gAttributes.bkColor == BLACK && canvas().dc && canvas().dc->cr && gWindowScale == 1) {
+    // The common case, and the fastest: every byte zero, as a fresh canvas is. The rows are
+    // held like a full-width line's, so only what was drawn since the last clear is cleared.
+    // (Held rows are rows of device pixels: a scaled window's canvas is cleared at once.)
+    hold_full_rows(0, canvas().getheight() - 1, 0);
+    canvas_changed(0, 0, -1, -1);
+    return;
+  }
   cairo_t* cr = canvas_cr();
   cairo_surface_t* surface = canvas().dc->surface;
   if (gAttributes.bkColor == BLACK) {
-    // The common case, and the fastest: every byte zero, as a fresh canvas is.
+    // Every byte zero, as a fresh canvas is.
     cairo_surface_flush(surface);
     std::memset(cairo_image_surface_get_data(surface), 0,
                 static_cast<size_t>(cairo_image_surface_get_stride(surface)) * cairo_image_surface_get_height(surface));
@@ -251,6 +273,7 @@ int present_count() { return gPresentCount; }
 COLORREF pixel(int x, int y) {
   IMAGE& image = canvas();
   if (!image.dc || !image.dc->surface || x < 0 || y < 0 || x >= image.getwidth() || y >= image.getheight()) return 0;
+  settle_full_rows();
   cairo_surface_flush(image.dc->surface);
   if (gWindowScale != 1) {
     // The device pixel under the game pixel's centre.
@@ -266,6 +289,7 @@ COLORREF pixel(int x, int y) {
 bool save_png(const char* utf8Path) {
   IMAGE& image = canvas();
   if (!image.dc || !image.dc->surface) return false;
+  settle_full_rows();
   // The canvas is shown opaque; write it so, whatever its alpha bytes hold.
   // In device pixels: at a scale other than 1 the picture is what the window shows.
   cairo_surface_t* opaque = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(image.dc->surface),

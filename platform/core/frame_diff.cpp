@@ -30,7 +30,7 @@ void add_run(std::vector<ChangedRect>& rects, ChangedRect run) {
 }  // namespace
 
 std::vector<ChangedRect> diff_frame(FrameShadow& shadow, const unsigned char* frame, int width, int height,
-                                    int stride) {
+                                    int stride, const uint8_t* touched) {
   std::vector<ChangedRect> rects;
   if (width <= 0 || height <= 0) {
     shadow = FrameShadow();
@@ -51,8 +51,10 @@ std::vector<ChangedRect> diff_frame(FrameShadow& shadow, const unsigned char* fr
     for (int y = top; y < bottom; ++y) {
       const unsigned char* row = frame + size_t(y) * stride;
       uint32_t* old = &shadow.pixels[size_t(y) * width];
-      if (std::memcmp(row, old, rowBytes) == 0) continue;  // most rows: one fast comparison
+      const uint8_t* flags = touched ? touched + size_t(y) * tilesAcross : nullptr;
+      if (!flags && std::memcmp(row, old, rowBytes) == 0) continue;  // most rows: one fast comparison
       for (int t = 0; t < tilesAcross; ++t) {
+        if (flags && !flags[t]) continue;
         int x = t * kDiffTileWidth;
         size_t bytes = 4 * size_t(std::min(kDiffTileWidth, width - x));
         if (std::memcmp(row + 4 * size_t(x), old + x, bytes) == 0) continue;

@@ -1,7 +1,11 @@
 // The Windows drawing calls the helper library uses: device contexts with world transforms,
 // transform algebra and alpha blending, on cairo.
+#include <algorithm>
+#include <cmath>
+
 #include "canvas.h"
 #include "device.h"
+#include "full_rows.h"
 
 HDC GetImageHDC(IMAGE* image) {
   IMAGE& target = image ? *image : core::canvas();
@@ -49,6 +53,7 @@ BOOL PtInRect(const RECT* rect, POINT pt) {
 BOOL AlphaBlend(HDC dst, int xDst, int yDst, int wDst, int hDst, HDC src, int xSrc, int ySrc, int wSrc, int hSrc,
                 BLENDFUNCTION blend) {
   if (!dst || !src || !dst->surface || !src->surface || !dst->cr) return FALSE;
+  core::settle_full_rows();  // the canvas may be either side
   if (wDst <= 0 || hDst <= 0 || wSrc <= 0 || hSrc <= 0 || blend.BlendOp != AC_SRC_OVER) return FALSE;
   if (xSrc < 0 || ySrc < 0 || xSrc + wSrc > core::dc_width(src) || ySrc + hSrc > core::dc_height(src)) return FALSE;
 
@@ -95,6 +100,27 @@ BOOL AlphaBlend(HDC dst, int xDst, int yDst, int wDst, int hDst, HDC src, int xS
   cairo_restore(cr);
   if (opaqueView) cairo_surface_destroy(opaqueView);
 
-  if (dst == core::canvas().dc) core::canvas_changed();
+  if (dst == core::canvas().dc) {
+    // What changed: the destination rectangle's corners through the world transform, boxed, with
+    // a pixel to spare.
+    XFORM t{1, 0, 0, 1, 0, 0};
+    if (dst->graphicsMode == GM_ADVANCED) t = dst->transform;
+    double xs[2] = {double(xDst), double(xDst) + wDst}, ys[2] = {double(yDst), double(yDst) + hDst};
+    double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
+    for (double x : xs)
+      for (double y : ys) {
+        double px = t.eM11 * x + t.eM21 * y + t.eDx, py = t.eM12 * x + t.eM22 * y + t.eDy;
+        left = std::min(left, px);
+        right = std::max(right, px);
+        top = std::min(top, py);
+        bottom = std::max(bottom, py);
+      }
+    const double limit = 1e9;  // a transform that throws the picture far away touches nothing nearer
+    if (left > -limit && top > -limit && right < limit && bottom < limit)
+      core::canvas_changed(int(std::floor(left)) - 1, int(std::floor(top)) - 1, int(std::ceil(right)) + 1,
+                           int(std::ceil(bottom)) + 1);
+    else
+      core::canvas_changed();
+  }
   return TRUE;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "device.h"
+#include "full_rows.h"
 #include "gbk.h"
 #include "png_file.h"
 
@@ -48,6 +49,7 @@ IMAGE::IMAGE(const IMAGE& other) : dc(nullptr), width(0), height(0) { *this = ot
 
 IMAGE& IMAGE::operator=(const IMAGE& other) {
   if (this == &other) return *this;
+  settle_full_rows();  // either side may be the canvas
   free_dc(dc);
   dc = nullptr;
   width = other.width;

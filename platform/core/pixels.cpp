@@ -30,7 +30,13 @@ void to_device(double scale, int& x0, int& x1) {
 }
 }  // namespace
 
+uint32_t opaque_pixel(COLORREF color) { return opaque(color); }
+
 void fill_pixels(cairo_surface_t* surface, int x0, int y0, int x1, int y1, COLORREF color) {
+  fill_pixel_value(surface, x0, y0, x1, y1, opaque(color));
+}
+
+void fill_pixel_value(cairo_surface_t* surface, int x0, int y0, int x1, int y1, uint32_t value) {
   int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
   double scale = device_scale(surface);
   if (scale != 1) {
@@ -45,7 +51,6 @@ void fill_pixels(cairo_surface_t* surface, int x0, int y0, int x1, int y1, COLOR
   cairo_surface_flush(surface);
   unsigned char* data = cairo_image_surface_get_data(surface);
   int stride = cairo_image_surface_get_stride(surface);
-  uint32_t value = opaque(color);
   for (int y = y0; y <= y1; ++y) fill_row(reinterpret_cast<uint32_t*>(data + y * stride), x0, x1, value);
   cairo_surface_mark_dirty_rectangle(surface, x0, y0, x1 - x0 + 1, y1 - y0 + 1);
 }

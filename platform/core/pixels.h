@@ -4,6 +4,8 @@
 // which costs far more than the few pixels these shapes touch.
 #include <cairo.h>
 
+#include <cstdint>
+
 #include "winshim.h"
 
 namespace core {
@@ -11,6 +13,10 @@ namespace core {
 // Coordinates are the surface's drawing coordinates: on a surface with a device scale (a scaled
 // window's canvas) they cover the device pixels of those game pixels. So does fill_disc.
 void fill_pixels(cairo_surface_t* surface, int x0, int y0, int x1, int y1, COLORREF color);
+// The same with the 32-bit pixel value itself (premultiplied ARGB, as the canvas holds it).
+void fill_pixel_value(cairo_surface_t* surface, int x0, int y0, int x1, int y1, uint32_t value);
+// The canvas's pixel value for an opaque colour.
+uint32_t opaque_pixel(COLORREF color);
 // Fills the disc of pixels (i, j) with (i - x)^2 + (j - y)^2 <= r^2 + r/2: round and symmetric
 // about the centre pixel at every radius (a plus sign at radius 1).
 void fill_disc(cairo_surface_t* surface, int x, int y, int radius, COLORREF color);

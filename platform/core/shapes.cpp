@@ -1,10 +1,12 @@
 // Shapes on the canvas, aliased, in the colours and line style in force. Coordinates name
 // pixels; a pixel's centre is at +0.5, so paths run through centres.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "canvas.h"
 #include "device.h"
+#include "full_rows.h"
 #include "pixels.h"
 #include "platform.h"
 
@@ -13,27 +15,45 @@ using core::canvas_cr;
 
 namespace {
 
-void stroke_with_line_style(cairo_t* cr) {
+void set_line_style(cairo_t* cr) {
   const core::DrawAttributes& a = attributes();
-  core::set_source(cr, a.lineColor);
   cairo_set_line_width(cr, a.lineThickness);
   // Thick pens have round ends and joins, as the Windows geometric pens do.
   bool thick = a.lineThickness > 1;
   cairo_set_line_cap(cr, thick ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_SQUARE);
   cairo_set_line_join(cr, thick ? CAIRO_LINE_JOIN_ROUND : CAIRO_LINE_JOIN_MITER);
-  cairo_stroke(cr);
+}
+
+// The pixels the path's fill and outline can reach (with a pixel to spare), for the window to
+// know what changed.
+void path_changed_pixels(cairo_t* cr, int box[4]) {
+  double fx0, fy0, fx1, fy1, sx0, sy0, sx1, sy1;
+  cairo_fill_extents(cr, &fx0, &fy0, &fx1, &fy1);
+  cairo_stroke_extents(cr, &sx0, &sy0, &sx1, &sy1);
+  box[0] = static_cast<int>(std::floor(std::min(fx0, sx0))) - 1;
+  box[1] = static_cast<int>(std::floor(std::min(fy0, sy0))) - 1;
+  box[2] = static_cast<int>(std::ceil(std::max(fx1, sx1))) + 1;
+  box[3] = static_cast<int>(std::ceil(std::max(fy1, sy1))) + 1;
 }
 
 void fill_then_outline(cairo_t* cr) {
+  set_line_style(cr);
+  int box[4];
+  path_changed_pixels(cr, box);
   core::set_source(cr, attributes().fillColor);
   cairo_fill_preserve(cr);
-  stroke_with_line_style(cr);
-  core::canvas_changed();
+  core::set_source(cr, attributes().lineColor);
+  cairo_stroke(cr);
+  core::canvas_changed(box[0], box[1], box[2], box[3]);
 }
 
 void outline_only(cairo_t* cr) {
-  stroke_with_line_style(cr);
-  core::canvas_changed();
+  set_line_style(cr);
+  int box[4];
+  path_changed_pixels(cr, box);
+  core::set_source(cr, attributes().lineColor);
+  cairo_stroke(cr);
+  core::canvas_changed(box[0], box[1], box[2], box[3]);
 }
 
 void circle_path(cairo_t* cr, int x, int y, int radius) {
@@ -58,23 +78,34 @@ void ellipse_path(cairo_t* cr, int left, int top, int right, int bottom) {
 void putpixel(int x, int y, COLORREF color) {
   canvas_cr();
   core::fill_pixels(core::canvas().dc->surface, x, y, x, y, color);
-  core::canvas_changed();
+  core::canvas_changed(x, y, x, y);
 }
 
 COLORREF getpixel(int x, int y) { return platform::pixel(x, y); }
 
 void line(int x1, int y1, int x2, int y2) {
-  cairo_t* cr = canvas_cr();
   int thickness = attributes().lineThickness;
   if ((y1 == y2 || x1 == x2) && (thickness == 1 || thickness == 3)) {
     // Axis-aligned and 1 or 3 pixels thick: the pixels the stroke would cover, filled directly.
     // A 3-pixel pen's round ends reach one pixel past each end point.
     int grow = thickness / 2;
-    core::fill_pixels(core::canvas().dc->surface, std::min(x1, x2) - grow, std::min(y1, y2) - grow,
-                      std::max(x1, x2) + grow, std::max(y1, y2) + grow, attributes().lineColor);
-    core::canvas_changed();
+    IMAGE& window = core::canvas();
+    if (y1 == y2 && window.dc && window.dc->cr && core::window_scale() == 1 && std::min(x1, x2) - grow <= 0 &&
+        std::max(x1, x2) + grow >= window.getwidth() - 1) {
+      // Across the whole canvas: held back, so that overlapping lines write each row once (rows
+      // of device pixels, so only in an unscaled window).
+      core::hold_full_rows(y1 - grow, y1 + grow, core::opaque_pixel(attributes().lineColor));
+      core::canvas_changed(0, 0, -1, -1);  // what the rows change is known when they are written
+      return;
+    }
+    canvas_cr();
+    int left = std::min(x1, x2) - grow, top = std::min(y1, y2) - grow;
+    int right = std::max(x1, x2) + grow, bottom = std::max(y1, y2) + grow;
+    core::fill_pixels(core::canvas().dc->surface, left, top, right, bottom, attributes().lineColor);
+    core::canvas_changed(left, top, right, bottom);
     return;
   }
+  cairo_t* cr = canvas_cr();
   cairo_new_path(cr);
   cairo_move_to(cr, x1 + 0.5, y1 + 0.5);
   cairo_line_to(cr, x2 + 0.5, y2 + 0.5);
@@ -90,7 +121,7 @@ void circle(int x, int y, int radius) {
 void solidcircle(int x, int y, int radius) {
   canvas_cr();
   core::fill_disc(core::canvas().dc->surface, x, y, radius, attributes().fillColor);
-  core::canvas_changed();
+  core::canvas_changed(x - radius, y - radius, x + radius, y + radius);
 }
 
 void fillcircle(int x, int y, int radius) {
@@ -109,7 +140,7 @@ void solidrectangle(int left, int top, int right, int bottom) {
   canvas_cr();
   core::fill_pixels(core::canvas().dc->surface, std::min(left, right), std::min(top, bottom), std::max(left, right),
                     std::max(top, bottom), attributes().fillColor);
-  core::canvas_changed();
+  core::canvas_changed(std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom));
 }
 
 void fillrectangle(int left, int top, int right, int bottom) {

@@ -4,6 +4,7 @@
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -241,7 +242,19 @@ void outtextxy(int x, int y, const char* text) {
   double scale = core::window_scale();
   int deviceX = scale == 1 ? x : core::device_pixels(x, scale), deviceY = scale == 1 ? y : core::device_pixels(y, scale);
   if (shape.mask) core::paint_through_mask(canvas, shape.mask.get(), deviceX + shape.maskX, deviceY + shape.maskY, a.textColor);
-  core::canvas_changed();
+  if (scale != 1) {
+    core::canvas_changed();  // the mask's place is in device pixels; a scaled window compares all
+    return;
+  }
+  // The background box and the mask are all the text touched.
+  int left = x, top = y, right = x + shape.width - 1, bottom = y + cell_height(a.font) - 1;
+  if (shape.mask) {
+    left = std::min(left, x + shape.maskX);
+    top = std::min(top, y + shape.maskY);
+    right = std::max(right, x + shape.maskX + cairo_image_surface_get_width(shape.mask.get()) - 1);
+    bottom = std::max(bottom, y + shape.maskY + cairo_image_surface_get_height(shape.mask.get()) - 1);
+  }
+  core::canvas_changed(left, top, right, bottom);
 }
 
 void outtextxy(int x, int y, char c) {

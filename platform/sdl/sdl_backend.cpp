@@ -20,6 +20,7 @@
 
 #include "core/backend.h"
 #include "core/canvas.h"
+#include "core/damage.h"
 #include "core/frame_diff.h"
 #include "desktop.h"
 #include "graphics.h"
@@ -274,9 +275,11 @@ void present(cairo_surface_t* canvas) {
     return;
   }
   // Only the tiles that changed since the last present go to the window; an unchanged frame
-  // sends nothing.
+  // sends nothing. Only what was drawn on since is compared.
+  static_assert(core::kDamageSegment == core::kDiffTileWidth, "touched segments are the diff's tile columns");
   std::vector<core::ChangedRect> changed =
-      core::diff_frame(gShown, static_cast<const unsigned char*>(target->pixels), target->w, target->h, target->pitch);
+      core::diff_frame(gShown, static_cast<const unsigned char*>(target->pixels), target->w, target->h, target->pitch,
+                       core::touched_segments(target->w, target->h));
   if (changed.empty()) return;
   static std::vector<SDL_Rect> rects;
   rects.clear();
@@ -286,8 +289,16 @@ void present(cairo_surface_t* canvas) {
 
 void poll() {
   if (!gVideoReady) return;
+  // The game asks for input many times a frame (every key it reads, every mouse look), and each
+  // look at the X connection is a few system calls: look at most once a millisecond, and read
+  // what came with one look rather than one per event.
+  static double lastLook = -1e9;
+  double now = core::now_ms();
+  if (now - lastLook < 1.0) return;
+  lastLook = now;
+  SDL_PumpEvents();
   SDL_Event e;
-  while (SDL_PollEvent(&e)) handle(e);
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);
 }
 
 bool read_keys(bool down[256]) { return sdlkeys::read_x11_keys(gWindow, down); }
@@ -304,7 +315,7 @@ void wait(int ms) {
   SDL_Event e;
   if (SDL_WaitEventTimeout(&e, ms > 0 ? ms : 1)) {
     handle(e);
-    poll();
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);  // what came with it
   }
 }
 }  // namespace

@@ -57,19 +57,21 @@ TEST(FrameDiff, FirstFrameAndNewSizeAreSentWhole) {
 }
 
 TEST(FrameDiff, ReportsTheChangedTilesJoined) {
-  // 200 x 50: tiles of 64 x 16, the last column 8 pixels wide and the last band 2 rows high.
+  // 200 x 50: the last column of tiles is 8 pixels wide, and the last band is cut short.
+  constexpr int TW = kDiffTileWidth, TH = kDiffTileHeight;
+  static_assert(TW == 64 && TH >= 4 && 200 > 3 * TW && 50 > 3 * TH, "the cases assume these tiles");
   struct Case {
     const char* what;
     std::vector<std::pair<int, int>> changed;
     std::vector<ChangedRect> expected;
   } cases[] = {
       {"nothing changed", {}, {}},
-      {"one pixel", {{70, 20}}, {{64, 16, 64, 16}}},
-      {"neighbouring tiles in a band join", {{10, 3}, {70, 15}}, {{0, 0, 128, 16}}},
-      {"tiles apart in a band stay apart", {{10, 3}, {130, 3}}, {{0, 0, 64, 16}, {128, 0, 64, 16}}},
-      {"the same columns in following bands join", {{65, 0}, {66, 20}, {67, 40}}, {{64, 0, 64, 48}}},
-      {"other columns in the next band do not", {{65, 0}, {5, 20}}, {{64, 0, 64, 16}, {0, 16, 64, 16}}},
-      {"the clipped corner tile", {{199, 49}}, {{192, 48, 8, 2}}},
+      {"one pixel", {{70, 2 * TH + 1}}, {{TW, 2 * TH, TW, TH}}},
+      {"neighbouring tiles in a band join", {{10, 3}, {TW + 6, TH - 1}}, {{0, 0, 2 * TW, TH}}},
+      {"tiles apart in a band stay apart", {{10, 3}, {2 * TW + 2, 3}}, {{0, 0, TW, TH}, {2 * TW, 0, TW, TH}}},
+      {"the same columns in following bands join", {{65, 0}, {66, TH}, {67, 2 * TH}}, {{TW, 0, TW, 3 * TH}}},
+      {"other columns in the next band do not", {{65, 0}, {5, TH}}, {{TW, 0, TW, TH}, {0, TH, TW, TH}}},
+      {"the clipped corner tile", {{199, 49}}, {{3 * TW, 49 / TH * TH, 200 - 3 * TW, 50 - 49 / TH * TH}}},
   };
   for (const Case& c : cases) {
     FrameShadow shadow;
@@ -111,7 +113,9 @@ TEST(FrameDiff, RandomChangesAreAllCoveredByChangedTilesOnly) {
       for (int x = 0; x < f.width; ++x) {
         int covered = cover[size_t(y) * f.width + x];
         EXPECT_LE(covered, 1) << "sent twice";
-        if (before.at(x, y) != f.at(x, y)) EXPECT_EQ(covered, 1) << "round " << round << ": " << x << "," << y << " not sent";
+        if (before.at(x, y) != f.at(x, y)) {
+          EXPECT_EQ(covered, 1) << "round " << round << ": " << x << "," << y << " not sent";
+        }
       }
   }
 }
