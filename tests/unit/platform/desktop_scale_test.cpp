@@ -105,7 +105,9 @@ TEST(ScaledPixels, SpansCoverTheirDevicePixelsWithoutGapOrOverlap) {
       if (p != last) {
         ++runs;
         // Every column is the scale's width, rounded down or up.
-        if (x > 0) EXPECT_TRUE(run == std::floor(scale) || run == std::ceil(scale)) << "scale " << scale << " column " << runs;
+        if (x > 0) {
+          EXPECT_TRUE(run == std::floor(scale) || run == std::ceil(scale)) << "scale " << scale << " column " << runs;
+        }
         run = 0;
       }
       ++run;
@@ -132,7 +134,9 @@ TEST(ScaledPixels, DiscIsRoundAtDeviceResolutionAndSymmetric) {
           ++filled;
           int mirrorX = static_cast<int>(std::floor(2 * centre - x - 1 + 1e-9));
           int mirrorY = static_cast<int>(std::floor(2 * centre - y - 1 + 1e-9));
-          if (centre == std::floor(centre)) EXPECT_TRUE(s.at(mirrorX, mirrorY)) << x << "," << y;
+          if (centre == std::floor(centre)) {
+            EXPECT_TRUE(s.at(mirrorX, mirrorY)) << x << "," << y;
+          }
         }
       // As much area as the scale-1 disc, enlarged: within 15 %.
       double edge = (std::sqrt(double(radius) * radius + radius / 2.0) + 0.5) * scale;

@@ -111,7 +111,9 @@ TEST(FrameDiff, RandomChangesAreAllCoveredByChangedTilesOnly) {
       for (int x = 0; x < f.width; ++x) {
         int covered = cover[size_t(y) * f.width + x];
         EXPECT_LE(covered, 1) << "sent twice";
-        if (before.at(x, y) != f.at(x, y)) EXPECT_EQ(covered, 1) << "round " << round << ": " << x << "," << y << " not sent";
+        if (before.at(x, y) != f.at(x, y)) {
+          EXPECT_EQ(covered, 1) << "round " << round << ": " << x << "," << y << " not sent";
+        }
       }
   }
 }
