@@ -21,7 +21,7 @@ void BM_PresentToWindow(benchmark::State& state) {
   setfillcolor(RGB(30, 70, 150));
   solidrectangle(0, 0, 900, 800);
   cairo_surface_t* canvas = core::canvas().dc->surface;
-  for (auto _ : state) core::sdl_backend.present(canvas);
+  for (auto _ : state) core::backend().present(canvas);
   closegraph();
   platform::use_backend("headless");
 }

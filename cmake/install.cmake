@@ -51,12 +51,7 @@ install(CODE "
     endif()
   endif()" COMPONENT glossavo)
 
-install(FILES
-    assets/plan.png
-    assets/子弹.png
-    assets/guai1.png
-    assets/guai2.png
-  DESTINATION ${GLOSSAVO_DATA_DIR} COMPONENT glossavo)
+install(FILES ${GLOSSAVO_ASSETS} DESTINATION ${GLOSSAVO_DATA_DIR} COMPONENT glossavo)
 
 # The launcher finds the program and the sprites relative to itself, so an install made
 # with `cmake --install --prefix` elsewhere works as well as the package does.

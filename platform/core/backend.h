@@ -1,36 +1,70 @@
 #pragma once
+// What a backend implements and what it may call: the one header a backend includes.
 // A backend is where the canvas's pixels go and where input comes from. The drawing core is
-// shared; a backend is chosen by name at run time from a small table.
+// shared; each backend fills in a Backend table in its own file and registers it there, and the
+// core picks one by name at run time (platform::use_backend) or takes the default.
+// Adding one: copy platform/template/template_backend.cpp (docs/BACKENDS.md).
 #include <cairo.h>
+
+#include "winshim.h"
 
 namespace core {
 
 struct Backend {
-  const char* name;
-  // Opens the window, or replaces the open one, with a width x height client area. A backend
-  // that cannot open a window says why on stderr and ends the process with a non-zero status.
+  const char* name;  // what platform::use_backend is given
+  // Opens the window, or replaces the open one, with a width x height client area in game
+  // pixels. A backend that cannot open a window says why on stderr and ends the process with a
+  // non-zero status. A window with more device pixels than game pixels calls set_window_scale.
   void (*open)(int width, int height);
   void (*close)();
-  // The open window's own pixels, when they have the canvas's byte layout and size: the canvas
-  // then draws straight into them and a present copies nothing. Null otherwise.
+  // The open window's own pixels, when they have the canvas's byte layout and this size in
+  // device pixels: the canvas then draws straight into them and a present copies nothing.
+  // Null otherwise. Before those pixels go away the backend calls detach_canvas.
   unsigned char* (*framebuffer)(int width, int height, int* pitch);
   // Shows the canvas.
   void (*present)(cairo_surface_t* canvas);
   // Feeds pending input into the core (push_mouse, set_key) without waiting.
   void (*poll)();
   // Waits up to ms milliseconds for input, feeding what arrives; returns at once when input came.
+  // A backend that does not really wait (below) returns at once: the core then calls it only
+  // from GetMouseMsg on an empty queue, where the headless backend lets a test queue input.
   void (*wait)(int ms);
-  // A real window: presents are held to at most 60 a second, as a display would, and waits
-  // really wait. Without one, time only passes as the caller steps it.
-  bool windowed;
+  // Presents are held to at most 60 a second, as a display would hold them.
+  bool pacesPresents;
+  // wait() lets time pass. Without it time only passes as the caller steps it: Sleep returns at
+  // once, and GetMouseMsg on an empty queue calls wait() once, then answers with a move to the
+  // pointer's position instead of waiting for input that cannot come.
+  bool reallyWaits;
   // Where the system can be asked which keys are down right now (X11): fills down[vk] for every
   // keyboard key and returns true. Null, or false, where only key events tell (Wayland, headless).
   bool (*read_keys)(bool down[256]);
+  // The backend that initgraph opens when none was chosen. Exactly one registered backend says so.
+  bool isDefault;
 };
 
-extern const Backend sdl_backend;
-extern const Backend headless_backend;
-const Backend& backend();
+// Adds a backend to the ones platform::use_backend chooses from. A backend's file calls it to
+// initialise a namespace-scope constant, so that it runs before main:
+//   const bool kRegistered = core::register_backend(kMyBackend);
+// The platform library is linked whole, so that the linker keeps files nothing refers to.
+bool register_backend(const Backend& backend);
+const Backend& backend();  // the one in use
+
+// --- What a backend feeds into the core --------------------------------------------------
+
+// A mouse message (WM_MOUSEMOVE, WM_LBUTTONDOWN, ..., WM_MOUSEWHEEL with wheel in multiples of
+// 120) at game pixel x, y; the button states follow the message.
+void push_mouse(UINT message, int x, int y, int wheel = 0);
+// A key (a Windows virtual-key number) went down or up.
+void set_key(int vk, bool down);
+// The window lost the keyboard: no key is held any more.
+void release_all_keys();
+// The window's device pixels per game pixel, set during open (1 unless the backend says so).
+void set_window_scale(double scale);
+// Moves the canvas's pixels out of the window's framebuffer into memory of its own: the backend
+// calls it before the framebuffer goes away (a resize, for one).
+void detach_canvas();
+// Frames shown since the program started.
+int present_count();
 
 // Milliseconds from an arbitrary start, monotonic.
 double now_ms();

@@ -2,9 +2,11 @@
 #include "canvas.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 #include <ctime>
+#include <vector>
 
 #include "backend.h"
 #include "damage.h"
@@ -17,7 +19,15 @@
 namespace core {
 
 namespace {
-const Backend* gBackend = &sdl_backend;
+// The backends that registered themselves, in the order their files' constants were built.
+std::vector<const Backend*>& registered() {
+  static std::vector<const Backend*> backends;  // built on first use, before any registers
+  return backends;
+}
+
+// The one in use, once chosen or first asked for (backend()).
+const Backend* gBackend = nullptr;
+
 bool gWindowOpen = false;
 bool gCanvasInWindow = false;  // the canvas's pixels are the window's framebuffer
 bool gBatch = false;
@@ -47,12 +57,12 @@ DrawAttributes gAttributes = default_attributes();
 
 void present_now() {
   if (!gWindowOpen) return;
-  if (gBackend->windowed) {
+  if (backend().pacesPresents) {
     // Never two presents closer than one display frame: wait out the remainder, no longer.
     // Whole milliseconds are waited on the window's events, the last fraction by a precise sleep,
     // so that a frame is not stretched by a millisecond's rounding.
     double due = gLastPresent + kFrameMs;
-    for (double left = due - now_ms(); left >= 2; left = due - now_ms()) gBackend->wait(static_cast<int>(left) - 1);
+    for (double left = due - now_ms(); left >= 2; left = due - now_ms()) backend().wait(static_cast<int>(left) - 1);
     double left = due - now_ms();
     if (left > 0) {
       timespec pause{0, static_cast<long>(left * 1e6)};
@@ -62,7 +72,7 @@ void present_now() {
   settle_full_rows();
   cairo_surface_flush(canvas().dc->surface);
   gLastPresent = now_ms();  // frames are spaced from the start of one present to the next
-  gBackend->present(canvas().dc->surface);
+  backend().present(canvas().dc->surface);
   damage_presented();
   gDirty = false;
   ++gPresentCount;
@@ -75,7 +85,25 @@ double now_ms() {
   return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
 }
 
-const Backend& backend() { return *gBackend; }
+bool register_backend(const Backend& backend) {
+  registered().push_back(&backend);
+  return true;
+}
+
+const Backend& backend() {
+  // The default is looked up at first use: the backends register during static initialisation,
+  // in an order the language leaves open.
+  if (!gBackend)
+    for (const Backend* b : registered())
+      if (b->isDefault) gBackend = b;
+  if (!gBackend) {
+    std::fprintf(stderr, "no default backend: was the platform library linked whole?\n");
+    std::abort();
+  }
+  return *gBackend;
+}
+
+int present_count() { return gPresentCount; }
 DrawAttributes& attributes() { return gAttributes; }
 
 IMAGE& canvas() {
@@ -141,7 +169,7 @@ void canvas_changed(int x0, int y0, int x1, int y1) {
 }
 
 void pump() {
-  gBackend->poll();
+  backend().poll();
   catch_up();
 }
 }  // namespace core
@@ -155,7 +183,7 @@ HWND initgraph(int width, int height, int /*flag*/) {
   image = IMAGE();  // let go of the old window's pixels before the window goes
   gCanvasInWindow = false;
   gWindowScale = 1;
-  gBackend->open(width, height);
+  backend().open(width, height);
   gWindowOpen = true;
   // Like a new window's own message queue, the new window's mouse queue starts empty: clicks
   // made in the window that is gone, at its coordinates, must not reach this one.
@@ -163,7 +191,7 @@ HWND initgraph(int width, int height, int /*flag*/) {
   release_font_pages();  // a new scene: the last one's glyphs are in the text cache already
   int pitch = 0;
   int deviceWidth = device_pixels(width, gWindowScale), deviceHeight = device_pixels(height, gWindowScale);
-  unsigned char* pixels = gBackend->framebuffer(deviceWidth, deviceHeight, &pitch);
+  unsigned char* pixels = backend().framebuffer(deviceWidth, deviceHeight, &pitch);
   cairo_surface_t* surface = nullptr;
   if (pixels && pitch % 4 == 0 && pitch >= 4 * deviceWidth) {
     std::memset(pixels, 0, size_t(pitch) * deviceHeight);  // black
@@ -188,7 +216,7 @@ HWND initgraph(int width, int height, int /*flag*/) {
 void closegraph() {
   if (!gWindowOpen) return;
   detach_canvas();
-  gBackend->close();
+  backend().close();
   gWindowOpen = false;
   gBatch = false;
 }
@@ -199,7 +227,7 @@ int getheight() { return canvas().getheight(); }
 void BeginBatchDraw() { gBatch = true; }
 
 void FlushBatchDraw() {
-  gBackend->poll();
+  backend().poll();
   present_now();
 }
 
@@ -255,9 +283,9 @@ namespace platform {
 
 bool use_backend(const char* name) {
   if (!name) return false;
-  for (const Backend* b : {&sdl_backend, &headless_backend}) {
+  for (const Backend* b : registered()) {
     if (std::strcmp(b->name, name) == 0) {
-      if (b != gBackend) closegraph();
+      if (b != &backend()) closegraph();
       gBackend = b;
       return true;
     }
@@ -265,10 +293,10 @@ bool use_backend(const char* name) {
   return false;
 }
 
-const char* backend_name() { return gBackend->name; }
+const char* backend_name() { return backend().name; }
 int canvas_width() { return canvas().getwidth(); }
 int canvas_height() { return canvas().getheight(); }
-int present_count() { return gPresentCount; }
+int present_count() { return core::present_count(); }
 
 COLORREF pixel(int x, int y) {
   IMAGE& image = canvas();

@@ -28,17 +28,13 @@ void set_source(cairo_t* cr, COLORREF color);
 void canvas_changed();
 // The same, for drawing that touched only the pixels x0..x1, y0..y1 (none when x0 > x1).
 void canvas_changed(int x0, int y0, int x1, int y1);
-// Moves the canvas's pixels out of the window's framebuffer into memory of its own: the backend
-// calls it before the framebuffer goes away.
-void detach_canvas();
 // Lets the backend take pending input and, outside batch mode, show what was drawn.
 void pump();
 
 // The window's device pixels per game pixel. The game keeps drawing in its own coordinates; the
 // canvas holds width x height game pixels at device_pixels(width) x device_pixels(height) device
 // pixels, with cairo's device scale mapping one to the other. The backend sets the scale in its
-// open call (it is 1 unless the backend says otherwise).
-void set_window_scale(double scale);
+// open call (set_window_scale, backend.h; it is 1 unless the backend says otherwise).
 double window_scale();
 // Game pixels -> device pixels of the window, at the window's scale.
 int device_pixels(int gamePixels, double scale);

@@ -20,7 +20,6 @@ std::deque<MOUSEMSG> gQueue;
 bool gKeys[256];
 short gPointerX = 0;
 short gPointerY = 0;
-void (*gIdleHook)() = nullptr;
 
 bool is_move(const MOUSEMSG& m) { return m.uMsg == WM_MOUSEMOVE; }
 
@@ -73,14 +72,7 @@ MOUSEMSG pointer_message(UINT message) {
 }  // namespace
 
 namespace core {
-void headless_idle() {
-  if (gIdleHook) gIdleHook();
-}
-
 void clear_mouse_queue() { gQueue.clear(); }
-}  // namespace core
-
-namespace platform {
 
 void push_mouse(UINT message, int x, int y, int wheel) {
   gPointerX = static_cast<short>(x);
@@ -106,10 +98,14 @@ void set_key(int vk, bool down) {
 void release_all_keys() {
   for (bool& key : gKeys) key = false;
 }
+}  // namespace core
 
+// Tests and tools push input as a backend would, through the same calls.
+namespace platform {
+void push_mouse(UINT message, int x, int y, int wheel) { core::push_mouse(message, x, y, wheel); }
+void set_key(int vk, bool down) { core::set_key(vk, down); }
+void release_all_keys() { core::release_all_keys(); }
 size_t mouse_queue_size() { return gQueue.size(); }
-
-void set_headless_idle_hook(void (*hook)()) { gIdleHook = hook; }
 }  // namespace platform
 
 bool MouseHit() {
@@ -118,16 +114,16 @@ bool MouseHit() {
 }
 
 MOUSEMSG GetMouseMsg() {
+  const core::Backend& b = core::backend();
   core::pump();
   while (gQueue.empty()) {
-    if (core::backend().windowed) {
-      core::backend().wait(100);  // a real window: wait as long as it takes
-      core::pump();
-    } else {
-      // No window to wait on: let the test feed input, else answer with where the pointer is.
-      core::headless_idle();
+    b.wait(100);
+    if (!b.reallyWaits) {
+      // Nothing to wait on: what the backend's wait fed, else where the pointer is.
       if (gQueue.empty()) return pointer_message(WM_MOUSEMOVE);
+      break;
     }
+    core::pump();  // a real wait: as long as it takes
   }
   MOUSEMSG m = gQueue.front();
   gQueue.pop_front();
@@ -150,7 +146,7 @@ void Sleep(DWORD ms) {
   const core::Backend& b = core::backend();
   double due = core::now_ms() + ms;
   core::pump();
-  if (!b.windowed) return;  // no window to keep alive and no display to keep time with
+  if (!b.reallyWaits) return;  // no window to keep alive and no display to keep time with
   for (double left = due - core::now_ms(); left > 0; left = due - core::now_ms()) {
     b.wait(left < 1 ? 1 : static_cast<int>(left));
     core::pump();

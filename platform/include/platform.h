@@ -12,7 +12,7 @@ namespace platform {
 bool use_backend(const char* name);
 const char* backend_name();
 
-// Input, as the backend feeds it into the shared core.
+// Input, pushed as a backend pushes it (the same calls as core/backend.h's feeds).
 void push_mouse(UINT message, int x, int y, int wheel = 0);
 void set_key(int vk, bool down);
 void release_all_keys();

@@ -1,6 +1,7 @@
 // The windowed backend, on SDL2: one window whose surface is the canvas's own pixels (or receives
 // a copy of them), with keyboard, mouse and close events fed into the shared core.
-// Implements: open (replacing the window at its new size), framebuffer, present, poll, wait.
+// Implements: open (replacing the window at its new size), close, framebuffer, present, poll,
+// wait, read_keys (X11); presents are paced and waits really wait; the default backend.
 // Limits: one window; X11 or Wayland only (SDL's offscreen and dummy drivers are refused, since
 // a window nobody can see would leave the game running forever); SDL's default renderer is not
 // used, since drawing into the window surface is about ten times cheaper under Xvfb.
@@ -24,7 +25,6 @@
 #include "core/frame_diff.h"
 #include "desktop.h"
 #include "graphics.h"
-#include "platform.h"
 #include "x11_errors.h"
 #include "sdl/keys.h"
 
@@ -143,7 +143,7 @@ void note_visibility(Uint8 event) {
   gHidden = hidden;
   // For tests: when a window was hidden and shown again, counted in frames shown.
   if (std::getenv("GLOSSAVO_LOG_VISIBILITY"))
-    std::fprintf(stderr, "window %s at frame %d\n", hidden ? "hidden" : "shown", platform::present_count());
+    std::fprintf(stderr, "window %s at frame %d\n", hidden ? "hidden" : "shown", core::present_count());
 }
 
 void handle(const SDL_Event& e);
@@ -164,7 +164,7 @@ void handle(const SDL_Event& e) {
     case SDL_QUIT: end_process();
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) end_process();
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && e.window.windowID == current) platform::release_all_keys();
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && e.window.windowID == current) core::release_all_keys();
       if (e.window.windowID == current) note_visibility(e.window.event);
       // A new size makes SDL replace the window's pixels at the next look: the canvas must not
       // be drawing into them by then.
@@ -178,24 +178,24 @@ void handle(const SDL_Event& e) {
       // SDL releases the held keys with the old window's id, and the real release never comes.
       if (e.type == SDL_KEYDOWN && e.key.windowID != current) break;
       int vk = sdlkeys::virtual_key(e.key.keysym);
-      if (vk >= 0) platform::set_key(vk, e.type == SDL_KEYDOWN);
+      if (vk >= 0) core::set_key(vk, e.type == SDL_KEYDOWN);
       break;
     }
     case SDL_KEYMAPCHANGED: sdlkeys::forget_x11_layout(); break;
     case SDL_MOUSEMOTION:
-      if (e.motion.windowID == current) platform::push_mouse(WM_MOUSEMOVE, to_game(e.motion.x), to_game(e.motion.y));
+      if (e.motion.windowID == current) core::push_mouse(WM_MOUSEMOVE, to_game(e.motion.x), to_game(e.motion.y));
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       UINT message = button_message(e.button.button, e.type == SDL_MOUSEBUTTONDOWN);
-      if (message && e.button.windowID == current) platform::push_mouse(message, to_game(e.button.x), to_game(e.button.y));
+      if (message && e.button.windowID == current) core::push_mouse(message, to_game(e.button.x), to_game(e.button.y));
       break;
     }
     case SDL_MOUSEWHEEL:
       if (e.wheel.windowID == current) {
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
-        platform::push_mouse(WM_MOUSEWHEEL, to_game(x), to_game(y), e.wheel.y * 120);
+        core::push_mouse(WM_MOUSEWHEEL, to_game(x), to_game(y), e.wheel.y * 120);
       }
       break;
     case SDL_SYSWMEVENT:
@@ -318,8 +318,8 @@ void wait(int ms) {
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);  // what came with it
   }
 }
-}  // namespace
 
-namespace core {
-const Backend sdl_backend = {"sdl", open, close, framebuffer, present, poll, wait, true, read_keys};
-}
+const core::Backend kSdl = {"sdl", open, close, framebuffer, present, poll, wait,
+                            /*pacesPresents=*/true, /*reallyWaits=*/true, read_keys, /*isDefault=*/true};
+[[maybe_unused]] const bool kRegistered = core::register_backend(kSdl);
+}  // namespace
