@@ -21,10 +21,12 @@ Game crowdedGame() {
   crt_srand(1);
   Game game;
   for (int i = 0; i < 16; ++i)
-    game.enemies.push_back(Enemy{60 + (i % 8) * 70, 40 + (i / 8) * 200, i % 2, 1 + i % 2, true, i % 20, i % 3 == 0});
+    game.enemies.push_back(
+        Enemy{60 + (i % 8) * 70, 40 + (i / 8) * 200, i % 2, 1 + i % 2, true, i % 20, i % 3 == 0});
   for (int i = 0; i < 5; ++i) game.bullets.push_back(Bullet{560, 700 - 40 * i, i, true, true});
   for (int i = 0; i < 400; ++i)
-    game.letterParticles.push_back(LetterParticle{float(i % 600), float(i % 800), 0.4f, -0.2f, 29, char('A' + i % 26), 0xFFB4B4});
+    game.letterParticles.push_back(
+        LetterParticle{float(i % 600), float(i % 800), 0.4f, -0.2f, 29, char('A' + i % 26), 0xFFB4B4});
   for (int i = 0; i < 6; ++i) game.shockwaves.push_back(Shockwave{100 * i, 500, 10 + 8 * i, 300, 200});
   game.player = Player{300, 750, 10, 10};
   game.targetWord = 3;

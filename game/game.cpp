@@ -43,8 +43,8 @@ bool bulletHits(const Bullet& bullet, const Enemy& enemy) {
   const IMAGE& sprite = enemySprite(enemy.type);
   int halfW = halfWidth(sprite);
   int halfH = halfHeight(sprite);
-  return enemy.x - halfW <= bullet.x && bullet.x <= enemy.x + halfW &&
-         enemy.y - halfH <= bullet.y && bullet.y <= enemy.y + halfH;
+  return enemy.x - halfW <= bullet.x && bullet.x <= enemy.x + halfW && enemy.y - halfH <= bullet.y &&
+         bullet.y <= enemy.y + halfH;
 }
 
 // The bullet carries the other side of the enemy's pair.
@@ -184,9 +184,9 @@ void Game::moveBullets() {
     spark.color = 0xFF0000 + green * 256 + red;
     letterParticles.push_back(spark);
   }
-  bullets.erase(std::remove_if(bullets.begin(), bullets.end(),
-                               [](const Bullet& bullet) { return !bullet.alive; }),
-                bullets.end());
+  bullets.erase(
+      std::remove_if(bullets.begin(), bullets.end(), [](const Bullet& bullet) { return !bullet.alive; }),
+      bullets.end());
 }
 
 // Enemies fall; those past the bottom leave. Returns whether any enemy left.
@@ -195,8 +195,7 @@ bool Game::moveEnemies() {
     enemy.y += enemy.type == 1 ? 3 : 1;
     if (enemy.y > kEnemyBottomLimit) enemy.alive = false;
   }
-  bool anyLeft = std::any_of(enemies.begin(), enemies.end(),
-                             [](const Enemy& enemy) { return !enemy.alive; });
+  bool anyLeft = std::any_of(enemies.begin(), enemies.end(), [](const Enemy& enemy) { return !enemy.alive; });
   removeDestroyedEnemies();
   return anyLeft;
 }
@@ -207,10 +206,9 @@ void Game::ageLetterParticles() {
     particle.x += particle.vx;
     particle.y += particle.vy;
   }
-  letterParticles.erase(
-      std::remove_if(letterParticles.begin(), letterParticles.end(),
-                     [](const LetterParticle& particle) { return particle.life <= 0; }),
-      letterParticles.end());
+  letterParticles.erase(std::remove_if(letterParticles.begin(), letterParticles.end(),
+                                       [](const LetterParticle& particle) { return particle.life <= 0; }),
+                        letterParticles.end());
 }
 
 void Game::ageShockwaves() {
@@ -219,11 +217,10 @@ void Game::ageShockwaves() {
     ring.radius += 8;
     if (ring.alpha < 0) ring.alpha = 0;
   }
-  shockwaves.erase(std::remove_if(shockwaves.begin(), shockwaves.end(),
-                                  [](const Shockwave& ring) {
-                                    return ring.alpha <= 0 || ring.radius > ring.maxRadius;
-                                  }),
-                   shockwaves.end());
+  shockwaves.erase(
+      std::remove_if(shockwaves.begin(), shockwaves.end(),
+                     [](const Shockwave& ring) { return ring.alpha <= 0 || ring.radius > ring.maxRadius; }),
+      shockwaves.end());
 }
 
 // Stars fall one pixel; one that would pass the bottom comes back at the top with a new x and
@@ -247,9 +244,8 @@ bool Game::resolveBulletHits() {
   size_t i = 0;
   while (i < bullets.size()) {
     Bullet bullet = bullets[i];
-    auto hit = std::find_if(enemies.begin(), enemies.end(), [&](const Enemy& enemy) {
-      return enemy.alive && bulletHits(bullet, enemy);
-    });
+    auto hit = std::find_if(enemies.begin(), enemies.end(),
+                            [&](const Enemy& enemy) { return enemy.alive && bulletHits(bullet, enemy); });
     if (hit == enemies.end()) {
       ++i;
       continue;
@@ -306,9 +302,9 @@ bool Game::resolveRams() {
 }
 
 void Game::removeDestroyedEnemies() {
-  enemies.erase(std::remove_if(enemies.begin(), enemies.end(),
-                               [](const Enemy& enemy) { return !enemy.alive; }),
-                enemies.end());
+  enemies.erase(
+      std::remove_if(enemies.begin(), enemies.end(), [](const Enemy& enemy) { return !enemy.alive; }),
+      enemies.end());
 }
 
 // One enemy every 60 frames, from the frame count before this frame's increase.
@@ -370,16 +366,13 @@ void Game::spawnLetterBurst(int x, int y, int count, COLORREF color) {
   }
 }
 
-void Game::spawnShockwave(int x, int y, int maxRadius) {
-  shockwaves.push_back({x, y, 10, maxRadius, 200});
-}
+void Game::spawnShockwave(int x, int y, int maxRadius) { shockwaves.push_back({x, y, 10, maxRadius, 200}); }
 
 // ---- comparison ------------------------------------------------------------------------
 
 bool operator==(const Game& a, const Game& b) {
   return a.words == b.words && a.player == b.player && a.targetWord == b.targetWord &&
-         a.targetIsEnglish == b.targetIsEnglish && a.bullets == b.bullets &&
-         a.enemies == b.enemies && a.letterParticles == b.letterParticles &&
-         a.shockwaves == b.shockwaves && a.stars == b.stars && a.score == b.score &&
-         a.frameCount == b.frameCount && a.gameOver == b.gameOver;
+         a.targetIsEnglish == b.targetIsEnglish && a.bullets == b.bullets && a.enemies == b.enemies &&
+         a.letterParticles == b.letterParticles && a.shockwaves == b.shockwaves && a.stars == b.stars &&
+         a.score == b.score && a.frameCount == b.frameCount && a.gameOver == b.gameOver;
 }

@@ -50,7 +50,8 @@ void Game::draw() const {
 
   bool hasTarget = targetWord >= 0 && targetWord < static_cast<int>(words.size());
   std::string targetText = hasTarget ? sideOf(words[targetWord], targetIsEnglish) : std::string();
-  if (!targetText.empty()) Start::drawOutlinedText(player.x + 20, player.y - 30, targetText, kTargetColour, 16);
+  if (!targetText.empty())
+    Start::drawOutlinedText(player.x + 20, player.y - 30, targetText, kTargetColour, 16);
 
   setbkmode(TRANSPARENT);
   for (const LetterParticle& particle : letterParticles) {

@@ -38,8 +38,10 @@ void drawBackground(float phase) {
   for (int k = 0; k < 8; ++k) {
     float theta = 2 * k * 0.39269876f + phase;
     POINT ray[3] = {
-        {static_cast<LONG>(750 + 35 * std::cos(theta - 0.25f)), static_cast<LONG>(100 + 35 * std::sin(theta - 0.25f))},
-        {static_cast<LONG>(750 + 35 * std::cos(theta + 0.25f)), static_cast<LONG>(100 + 35 * std::sin(theta + 0.25f))},
+        {static_cast<LONG>(750 + 35 * std::cos(theta - 0.25f)),
+         static_cast<LONG>(100 + 35 * std::sin(theta - 0.25f))},
+        {static_cast<LONG>(750 + 35 * std::cos(theta + 0.25f)),
+         static_cast<LONG>(100 + 35 * std::sin(theta + 0.25f))},
         {static_cast<LONG>(750 + 70 * std::cos(theta)), static_cast<LONG>(100 + 70 * std::sin(theta))},
     };
     fillpolygon(ray, 3);

@@ -80,7 +80,8 @@ void updateWordField(Screen& screen, WordBoxes* measured) {
     int w = textwidth(word), h = textheight(word);
     if (measured) (*measured)[k] = WordBox{w, h};
 
-    bool hovered = searching && (k == screen.hoveredIndex || (mx > item.x && my > item.y && item.x + w > mx && item.y + h > my));
+    bool hovered = searching && (k == screen.hoveredIndex ||
+                                 (mx > item.x && my > item.y && item.x + w > mx && item.y + h > my));
     if (hovered) {
       drawGlossBox(item);
       screen.hoveredIndex = k;

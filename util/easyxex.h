@@ -54,10 +54,10 @@ constexpr int BUTTON_TEXT_SIZE = 64;
 constexpr int BUTTON_SLOTS = 1024;
 
 struct BUTTON_INFO {
-  GAME_STATE state;  // STATE_FREE: the slot is free
-  int command;       // the caller's code for the button
+  GAME_STATE state;             // STATE_FREE: the slot is free
+  int command;                  // the caller's code for the button
   char text[BUTTON_TEXT_SIZE];  // label, always zero-terminated
-  RECT rect;         // left = x, top = y, right = x + w, bottom = y + h
+  RECT rect;                    // left = x, top = y, right = x + w, bottom = y + h
   bool visible;
 };
 
@@ -102,7 +102,7 @@ struct vec2 {
 
 vec2 add(const vec2& a, const vec2& b);
 vec2 sub(const vec2& a, const vec2& b);
-vec2 mul(const vec2& a, const vec2& b);  // component by component, not a dot product
+vec2 mul(const vec2& a, const vec2& b);     // component by component, not a dot product
 vec2 rotate(const vec2& v, float degrees);  // turns +x towards +y for a positive angle
 float length(const vec2& v);
 float distance(const vec2& a, const vec2& b);

@@ -40,8 +40,8 @@ XFORM getmat(HDC hdc) {
 
 void setmat(HDC hdc, XFORM& m) { SetWorldTransform(hdc, &m); }
 
-void rotate_draw(IMAGE& image, int ax, int ay, int x, int y, int w, int h, int srcX, int srcY, int srcW, int srcH,
-                 float degrees) {
+void rotate_draw(IMAGE& image, int ax, int ay, int x, int y, int w, int h, int srcX, int srcY, int srcW,
+                 int srcH, float degrees) {
   HDC target = GetImageHDC(nullptr);
   XFORM saved = getmat(target);
   float mx = w < 0 ? -1.0f : 1.0f, my = h < 0 ? -1.0f : 1.0f;

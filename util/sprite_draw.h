@@ -6,8 +6,8 @@
 // Draws the source rectangle of `image`, stretched to |w| x |h|, so that its point (ax, ay),
 // measured from the drawn rectangle's top-left corner, lands on (x, y); mirrored about that
 // point when w or h is negative, then turned clockwise by `degrees` about it.
-void rotate_draw(IMAGE& image, int ax, int ay, int x, int y, int w, int h, int srcX, int srcY,
-                 int srcW, int srcH, float degrees);
+void rotate_draw(IMAGE& image, int ax, int ay, int x, int y, int w, int h, int srcX, int srcY, int srcW,
+                 int srcH, float degrees);
 
 // Blits the source rectangle stretched to |w| x |h| with constant opacity on top of the
 // per-pixel alpha; a negative w (h) mirrors it so that it covers x - |w| to x (y - |h| to y).

@@ -31,9 +31,7 @@ std::map<Mix_Music*, double> resumeAt;
 
 bool is_sounding(Mix_Music* music) { return music == channelTrack && Mix_PlayingMusic(); }
 
-long to_milliseconds(double seconds) {
-  return seconds > 0 ? std::lround(seconds * 1000.0) : 0;
-}
+long to_milliseconds(double seconds) { return seconds > 0 ? std::lround(seconds * 1000.0) : 0; }
 
 // Writes the reply within `size` bytes, always terminated when there is room for anything.
 DWORD write_reply(char* reply, UINT size, const std::string& text) {
@@ -75,13 +73,12 @@ std::string status_reply(Mix_Music* music, MciItem item) {
       if (!is_sounding(music) || channelStopped) return "stopped";
       return channelPaused ? "paused" : "playing";
     case MciItem::Position:
-      if (!is_sounding(music) && resumeAt.count(music)) return std::to_string(to_milliseconds(resumeAt[music]));
+      if (!is_sounding(music) && resumeAt.count(music))
+        return std::to_string(to_milliseconds(resumeAt[music]));
       return std::to_string(music == channelTrack ? to_milliseconds(Mix_GetMusicPosition(music)) : 0);
-    case MciItem::Length:
-      return std::to_string(to_milliseconds(Mix_MusicDuration(music)));
+    case MciItem::Length: return std::to_string(to_milliseconds(Mix_MusicDuration(music)));
     case MciItem::Ready:
-    case MciItem::None:
-      break;
+    case MciItem::None: break;
   }
   return "true";
 }
@@ -110,9 +107,7 @@ DWORD run(const MciCommand& cmd, char* reply, UINT replySize) {
   Mix_Music* music = it->second;
 
   switch (cmd.verb) {
-    case MciVerb::Close:
-      close_track(it);
-      return 0;
+    case MciVerb::Close: close_track(it); return 0;
     case MciVerb::Play:
       // A paused or stopped track goes on where it was; a playing one just keeps playing; any
       // of them starts looping from where it is when "repeat" is asked for now (through the
@@ -151,10 +146,8 @@ DWORD run(const MciCommand& cmd, char* reply, UINT replySize) {
       if (music == channelTrack) channelPaused = channelStopped = false;
       resumeAt[music] = cmd.seekTo == kSeekToEnd ? Mix_MusicDuration(music) : 0;
       return 0;
-    case MciVerb::Status:
-      return write_reply(reply, replySize, status_reply(music, cmd.item));
-    case MciVerb::Open:
-      break;
+    case MciVerb::Status: return write_reply(reply, replySize, status_reply(music, cmd.item));
+    case MciVerb::Open: break;
   }
   return 0;
 }

@@ -39,8 +39,8 @@ bool verb_from(const std::string& word, MciVerb& verb) {
     MciVerb verb;
   };
   static const Entry verbs[] = {
-      {"open", MciVerb::Open},   {"close", MciVerb::Close},   {"play", MciVerb::Play},
-      {"pause", MciVerb::Pause}, {"resume", MciVerb::Resume}, {"stop", MciVerb::Stop},
+      {"open", MciVerb::Open},     {"close", MciVerb::Close},   {"play", MciVerb::Play},
+      {"pause", MciVerb::Pause},   {"resume", MciVerb::Resume}, {"stop", MciVerb::Stop},
       {"status", MciVerb::Status}, {"seek", MciVerb::Seek},
   };
   for (const Entry& e : verbs) {
@@ -55,19 +55,28 @@ bool verb_from(const std::string& word, MciVerb& verb) {
 // "start" or "end"; a time is understood but not supported (SDL_mixer cannot seek every
 // format to the millisecond); anything else is no position.
 DWORD seek_target_from(const std::string& word, long& to) {
-  if (word == "start") to = 0;
-  else if (word == "end") to = kSeekToEnd;
-  else if (!word.empty() && word.find_first_not_of("0123456789") == std::string::npos) return MCIERR_UNSUPPORTED_FUNCTION;
-  else return MCIERR_BAD_INTEGER;
+  if (word == "start")
+    to = 0;
+  else if (word == "end")
+    to = kSeekToEnd;
+  else if (!word.empty() && word.find_first_not_of("0123456789") == std::string::npos)
+    return MCIERR_UNSUPPORTED_FUNCTION;
+  else
+    return MCIERR_BAD_INTEGER;
   return 0;
 }
 
 bool item_from(const std::string& word, MciItem& item) {
-  if (word == "mode") item = MciItem::Mode;
-  else if (word == "position") item = MciItem::Position;
-  else if (word == "length") item = MciItem::Length;
-  else if (word == "ready") item = MciItem::Ready;
-  else return false;
+  if (word == "mode")
+    item = MciItem::Mode;
+  else if (word == "position")
+    item = MciItem::Position;
+  else if (word == "length")
+    item = MciItem::Length;
+  else if (word == "ready")
+    item = MciItem::Ready;
+  else
+    return false;
   return true;
 }
 
@@ -117,8 +126,7 @@ DWORD parse_mci_command(const char* text, MciCommand& out) {
       if (i + 1 >= words.size()) return MCIERR_MISSING_PARAMETER;
       DWORD error = seek_target_from(fold_gbk_case(words[++i]), out.seekTo);
       if (error) return error;
-    } else if (out.verb == MciVerb::Status && out.item == MciItem::None &&
-               item_from(word, out.item)) {
+    } else if (out.verb == MciVerb::Status && out.item == MciItem::None && item_from(word, out.item)) {
       // the one item a status query asks for
     } else {
       return MCIERR_UNRECOGNIZED_KEYWORD;

@@ -17,7 +17,7 @@ namespace {
 constexpr int kEffectChannel = 0;
 
 std::mutex soundMutex;
-Mix_Chunk* effect = nullptr;  // the chunk last loaded from a file; owned here
+Mix_Chunk* effect = nullptr;    // the chunk last loaded from a file; owned here
 Mix_Chunk* fallback = nullptr;  // the built-in beep, made once
 
 void put16(std::vector<uint8_t>& out, uint32_t v) {

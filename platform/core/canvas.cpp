@@ -11,9 +11,9 @@
 #include "backend.h"
 #include "damage.h"
 #include "device.h"
-#include "input.h"
 #include "font_pages.h"
 #include "full_rows.h"
+#include "input.h"
 #include "platform.h"
 
 namespace core {
@@ -62,7 +62,8 @@ void present_now() {
     // Whole milliseconds are waited on the window's events, the last fraction by a precise sleep,
     // so that a frame is not stretched by a millisecond's rounding.
     double due = gLastPresent + kFrameMs;
-    for (double left = due - now_ms(); left >= 2; left = due - now_ms()) backend().wait(static_cast<int>(left) - 1);
+    for (double left = due - now_ms(); left >= 2; left = due - now_ms())
+      backend().wait(static_cast<int>(left) - 1);
     double left = due - now_ms();
     if (left > 0) {
       timespec pause{0, static_cast<long>(left * 1e6)};
@@ -123,7 +124,8 @@ cairo_t* canvas_cr() {
 }
 
 void set_source(cairo_t* cr, COLORREF color) {
-  cairo_set_source_rgb(cr, (color & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, ((color >> 16) & 0xFF) / 255.0);
+  cairo_set_source_rgb(cr, (color & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,
+                       ((color >> 16) & 0xFF) / 255.0);
 }
 
 void set_window_scale(double scale) { gWindowScale = scale > 0 ? scale : 1; }
@@ -195,7 +197,8 @@ HWND initgraph(int width, int height, int /*flag*/) {
   cairo_surface_t* surface = nullptr;
   if (pixels && pitch % 4 == 0 && pitch >= 4 * deviceWidth) {
     std::memset(pixels, 0, size_t(pitch) * deviceHeight);  // black
-    surface = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, deviceWidth, deviceHeight, pitch);
+    surface =
+        cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, deviceWidth, deviceHeight, pitch);
     gCanvasInWindow = true;
   } else {
     surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, deviceWidth, deviceHeight);  // all zero: black
@@ -251,7 +254,8 @@ void cleardevice() {
     // Every byte zero, as a fresh canvas is.
     cairo_surface_flush(surface);
     std::memset(cairo_image_surface_get_data(surface), 0,
-                static_cast<size_t>(cairo_image_surface_get_stride(surface)) * cairo_image_surface_get_height(surface));
+                static_cast<size_t>(cairo_image_surface_get_stride(surface)) *
+                    cairo_image_surface_get_height(surface));
     cairo_surface_mark_dirty(surface);
   } else {
     cairo_save(cr);
@@ -300,7 +304,8 @@ int present_count() { return core::present_count(); }
 
 COLORREF pixel(int x, int y) {
   IMAGE& image = canvas();
-  if (!image.dc || !image.dc->surface || x < 0 || y < 0 || x >= image.getwidth() || y >= image.getheight()) return 0;
+  if (!image.dc || !image.dc->surface || x < 0 || y < 0 || x >= image.getwidth() || y >= image.getheight())
+    return 0;
   settle_full_rows();
   cairo_surface_flush(image.dc->surface);
   if (gWindowScale != 1) {
@@ -308,7 +313,8 @@ COLORREF pixel(int x, int y) {
     x = static_cast<int>((x + 0.5) * gWindowScale);
     y = static_cast<int>((y + 0.5) * gWindowScale);
   }
-  const unsigned char* row = cairo_image_surface_get_data(image.dc->surface) + y * cairo_image_surface_get_stride(image.dc->surface);
+  const unsigned char* row =
+      cairo_image_surface_get_data(image.dc->surface) + y * cairo_image_surface_get_stride(image.dc->surface);
   uint32_t argb;
   std::memcpy(&argb, row + 4 * x, 4);
   return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
@@ -320,8 +326,9 @@ bool save_png(const char* utf8Path) {
   settle_full_rows();
   // The canvas is shown opaque; write it so, whatever its alpha bytes hold.
   // In device pixels: at a scale other than 1 the picture is what the window shows.
-  cairo_surface_t* opaque = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(image.dc->surface),
-                                                       cairo_image_surface_get_height(image.dc->surface));
+  cairo_surface_t* opaque =
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(image.dc->surface),
+                                 cairo_image_surface_get_height(image.dc->surface));
   cairo_t* cr = cairo_create(opaque);
   cairo_scale(cr, gWindowScale, gWindowScale);  // undoes the canvas's device scale
   cairo_set_source_surface(cr, image.dc->surface, 0, 0);

@@ -25,7 +25,8 @@ Damage gDamage;
 Damage& current() {
   IMAGE& image = canvas();
   cairo_surface_t* surface = image.dc ? image.dc->surface : nullptr;
-  if (gDamage.surface != surface || gDamage.width != image.getwidth() || gDamage.height != image.getheight()) {
+  if (gDamage.surface != surface || gDamage.width != image.getwidth() ||
+      gDamage.height != image.getheight()) {
     gDamage.surface = surface;
     gDamage.width = image.getwidth();
     gDamage.height = image.getheight();

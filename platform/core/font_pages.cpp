@@ -26,7 +26,9 @@ void release_font_pages() {
     unsigned long begin = 0, end = 0;
     char permissions[8] = {};
     int pathAt = 0;
-    if (std::sscanf(line, "%lx-%lx %7s %*s %*s %*s %n", &begin, &end, permissions, &pathAt) < 3 || pathAt == 0) continue;
+    if (std::sscanf(line, "%lx-%lx %7s %*s %*s %*s %n", &begin, &end, permissions, &pathAt) < 3 ||
+        pathAt == 0)
+      continue;
     char* path = line + pathAt;
     path[std::strcspn(path, "\n")] = '\0';
     // Only mappings nobody can write to: their pages always equal the file's, so dropping them

@@ -12,7 +12,8 @@ void take_whole_frame(FrameShadow& shadow, const unsigned char* frame, int width
   shadow.width = width;
   shadow.height = height;
   shadow.pixels.assign(size_t(width) * height, 0);
-  for (int y = 0; y < height; ++y) std::memcpy(&shadow.pixels[size_t(y) * width], frame + size_t(y) * stride, 4 * size_t(width));
+  for (int y = 0; y < height; ++y)
+    std::memcpy(&shadow.pixels[size_t(y) * width], frame + size_t(y) * stride, 4 * size_t(width));
 }
 
 // Joins a band's run of tiles to the rectangle of the same columns ending where the band starts.

@@ -63,7 +63,8 @@ void settle_full_rows() {
   int stride = cairo_image_surface_get_stride(gHeld.surface);
   for (int y = first; y <= last; ++y) {
     if (gHeld.color[y] != kNotHeld)
-      paint_full_row(reinterpret_cast<uint32_t*>(data + size_t(y) * stride), y, static_cast<uint32_t>(gHeld.color[y]));
+      paint_full_row(reinterpret_cast<uint32_t*>(data + size_t(y) * stride), y,
+                     static_cast<uint32_t>(gHeld.color[y]));
     gHeld.color[y] = kNotHeld;
   }
   cairo_surface_mark_dirty_rectangle(gHeld.surface, 0, first, image.getwidth(), last - first + 1);

@@ -50,21 +50,22 @@ BOOL PtInRect(const RECT* rect, POINT pt) {
   return rect && pt.x >= rect->left && pt.x < rect->right && pt.y >= rect->top && pt.y < rect->bottom;
 }
 
-BOOL AlphaBlend(HDC dst, int xDst, int yDst, int wDst, int hDst, HDC src, int xSrc, int ySrc, int wSrc, int hSrc,
-                BLENDFUNCTION blend) {
+BOOL AlphaBlend(HDC dst, int xDst, int yDst, int wDst, int hDst, HDC src, int xSrc, int ySrc, int wSrc,
+                int hSrc, BLENDFUNCTION blend) {
   if (!dst || !src || !dst->surface || !src->surface || !dst->cr) return FALSE;
   core::settle_full_rows();  // the canvas may be either side
   if (wDst <= 0 || hDst <= 0 || wSrc <= 0 || hSrc <= 0 || blend.BlendOp != AC_SRC_OVER) return FALSE;
-  if (xSrc < 0 || ySrc < 0 || xSrc + wSrc > core::dc_width(src) || ySrc + hSrc > core::dc_height(src)) return FALSE;
+  if (xSrc < 0 || ySrc < 0 || xSrc + wSrc > core::dc_width(src) || ySrc + hSrc > core::dc_height(src))
+    return FALSE;
 
   cairo_surface_flush(src->surface);
   cairo_surface_t* pixels = src->surface;
   cairo_surface_t* opaqueView = nullptr;
   if (!(blend.AlphaFormat & AC_SRC_ALPHA)) {
     // Without per-pixel alpha the source counts as opaque: read the same bytes as RGB24.
-    opaqueView = cairo_image_surface_create_for_data(cairo_image_surface_get_data(src->surface), CAIRO_FORMAT_RGB24,
-                                                     core::dc_width(src), core::dc_height(src),
-                                                     cairo_image_surface_get_stride(src->surface));
+    opaqueView = cairo_image_surface_create_for_data(
+        cairo_image_surface_get_data(src->surface), CAIRO_FORMAT_RGB24, core::dc_width(src),
+        core::dc_height(src), cairo_image_surface_get_stride(src->surface));
     pixels = opaqueView;
   }
 

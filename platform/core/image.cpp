@@ -11,7 +11,8 @@ namespace core {
 
 DeviceContext* make_dc(int width, int height) {
   DeviceContext* dc = new DeviceContext;
-  if (width > 0 && height > 0) replace_surface(dc, cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+  if (width > 0 && height > 0)
+    replace_surface(dc, cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
   return dc;
 }
 
@@ -33,8 +34,12 @@ void free_dc(DeviceContext* dc) {
   delete dc;
 }
 
-int dc_width(const DeviceContext* dc) { return dc && dc->surface ? cairo_image_surface_get_width(dc->surface) : 0; }
-int dc_height(const DeviceContext* dc) { return dc && dc->surface ? cairo_image_surface_get_height(dc->surface) : 0; }
+int dc_width(const DeviceContext* dc) {
+  return dc && dc->surface ? cairo_image_surface_get_width(dc->surface) : 0;
+}
+int dc_height(const DeviceContext* dc) {
+  return dc && dc->surface ? cairo_image_surface_get_height(dc->surface) : 0;
+}
 
 }  // namespace core
 
@@ -122,8 +127,8 @@ int loadimage(IMAGE* image, const char* file, int width, int height, bool /*resi
     h = height;
   }
   cairo_surface_t* pixels = picture;
-  if (cairo_image_surface_get_format(picture) != CAIRO_FORMAT_ARGB32 || w != cairo_image_surface_get_width(picture) ||
-      h != cairo_image_surface_get_height(picture)) {
+  if (cairo_image_surface_get_format(picture) != CAIRO_FORMAT_ARGB32 ||
+      w != cairo_image_surface_get_width(picture) || h != cairo_image_surface_get_height(picture)) {
     pixels = to_argb(picture, w, h);
     cairo_surface_destroy(picture);
   }

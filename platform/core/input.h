@@ -6,4 +6,4 @@
 namespace core {
 // Empties the mouse queue without reading input: a new window starts with no messages of the old.
 void clear_mouse_queue();
-}
+}  // namespace core

@@ -63,7 +63,8 @@ void fill_scaled_disc(cairo_surface_t* surface, double scale, int x, int y, int 
   double cx = (x + 0.5) * scale, cy = (y + 0.5) * scale, r = edge * scale;
   int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
   uint32_t value = opaque(color);
-  int top = std::max(0, static_cast<int>(std::floor(cy - r))), bottom = std::min(height - 1, static_cast<int>(std::ceil(cy + r)));
+  int top = std::max(0, static_cast<int>(std::floor(cy - r))),
+      bottom = std::min(height - 1, static_cast<int>(std::ceil(cy + r)));
   if (top > bottom) return;
   cairo_surface_flush(surface);
   unsigned char* data = cairo_image_surface_get_data(surface);

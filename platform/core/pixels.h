@@ -20,7 +20,7 @@ uint32_t opaque_pixel(COLORREF color);
 // Fills the disc of pixels (i, j) with (i - x)^2 + (j - y)^2 <= r^2 + r/2: round and symmetric
 // about the centre pixel at every radius (a plus sign at radius 1).
 void fill_disc(cairo_surface_t* surface, int x, int y, int radius, COLORREF color);
-// Paints an opaque colour through an A8 mask whose top-left lands on device pixel (x, y): source-over with the
-// mask's coverage, on premultiplied pixels, clipped to the surface.
+// Paints an opaque colour through an A8 mask whose top-left lands on device pixel (x, y): source-over with
+// the mask's coverage, on premultiplied pixels, clipped to the surface.
 void paint_through_mask(cairo_surface_t* surface, cairo_surface_t* mask, int x, int y, COLORREF color);
 }  // namespace core

@@ -138,9 +138,10 @@ void rectangle(int left, int top, int right, int bottom) {
 
 void solidrectangle(int left, int top, int right, int bottom) {
   canvas_cr();
-  core::fill_pixels(core::canvas().dc->surface, std::min(left, right), std::min(top, bottom), std::max(left, right),
-                    std::max(top, bottom), attributes().fillColor);
-  core::canvas_changed(std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom));
+  core::fill_pixels(core::canvas().dc->surface, std::min(left, right), std::min(top, bottom),
+                    std::max(left, right), std::max(top, bottom), attributes().fillColor);
+  core::canvas_changed(std::min(left, right), std::min(top, bottom), std::max(left, right),
+                       std::max(top, bottom));
 }
 
 void fillrectangle(int left, int top, int right, int bottom) {
@@ -176,8 +177,12 @@ void fillroundrect(int left, int top, int right, int bottom, int ellipseWidth, i
   } else {
     // Four quarter ellipses joined by the straight edges.
     const double quarter = 1.5707963267948966;
-    struct Corner { double cx, cy, from; } corners[4] = {
-        {x1 - rx, y0 + ry, -quarter}, {x1 - rx, y1 - ry, 0}, {x0 + rx, y1 - ry, quarter}, {x0 + rx, y0 + ry, 2 * quarter}};
+    struct Corner {
+      double cx, cy, from;
+    } corners[4] = {{x1 - rx, y0 + ry, -quarter},
+                    {x1 - rx, y1 - ry, 0},
+                    {x0 + rx, y1 - ry, quarter},
+                    {x0 + rx, y0 + ry, 2 * quarter}};
     for (const Corner& c : corners) {
       cairo_save(cr);
       cairo_translate(cr, c.cx, c.cy);

@@ -47,8 +47,8 @@ struct TextMask {
 
 struct Fonts {
   PangoFontMap* map = nullptr;
-  PangoContext* smooth = nullptr;  // antialiased glyphs
-  PangoContext* sharp = nullptr;   // aliased glyphs
+  PangoContext* smooth = nullptr;                     // antialiased glyphs
+  PangoContext* sharp = nullptr;                      // aliased glyphs
   std::unordered_map<std::string, double> cellRatio;  // face -> cell height per pixel of size
   std::unordered_map<std::string, TextMask> masks;
   std::unordered_map<std::string, int> baselines;  // font (cache key of no text) -> pixels
@@ -95,7 +95,9 @@ bool is_sharp(const LOGFONTA& font) { return font.lfQuality == NONANTIALIASED_QU
 // default font height, which initgraph also starts with.
 constexpr int kDefaultCellHeight = 16;
 
-int cell_height(const LOGFONTA& font) { return font.lfHeight == 0 ? kDefaultCellHeight : std::abs(font.lfHeight); }
+int cell_height(const LOGFONTA& font) {
+  return font.lfHeight == 0 ? kDefaultCellHeight : std::abs(font.lfHeight);
+}
 
 std::string face_of(const LOGFONTA& font) {
   char face[sizeof font.lfFaceName + 1] = {};
@@ -114,7 +116,8 @@ double cell_ratio(const std::string& face) {
   pango_font_description_set_family(desc, face.c_str());
   pango_font_description_set_absolute_size(desc, 1000 * PANGO_SCALE);
   PangoFontMetrics* metrics = pango_context_get_metrics(f.smooth, desc, nullptr);
-  double cell = (pango_font_metrics_get_ascent(metrics) + pango_font_metrics_get_descent(metrics)) / double(PANGO_SCALE);
+  double cell = (pango_font_metrics_get_ascent(metrics) + pango_font_metrics_get_descent(metrics)) /
+                double(PANGO_SCALE);
   pango_font_metrics_unref(metrics);
   pango_font_description_free(desc);
   double ratio = cell > 0 ? cell / 1000.0 : 1.0;
@@ -202,7 +205,8 @@ const TextMask& text_mask(const char* text) {
     pango_cairo_show_layout(cr, layout);
     cairo_destroy(cr);
     cairo_surface_flush(made.mask.get());
-    f.maskBytes += size_t(cairo_image_surface_get_stride(made.mask.get())) * cairo_image_surface_get_height(made.mask.get());
+    f.maskBytes += size_t(cairo_image_surface_get_stride(made.mask.get())) *
+                   cairo_image_surface_get_height(made.mask.get());
   }
   f.maskBytes += key.size() + sizeof(TextMask) + 32;  // the entry itself
   return f.masks.emplace(std::move(key), std::move(made)).first->second;
@@ -238,10 +242,14 @@ void outtextxy(int x, int y, const char* text) {
   const TextMask& shape = text_mask(text);
   core::canvas_cr();
   cairo_surface_t* canvas = core::canvas().dc->surface;
-  if (a.bkMode == OPAQUE) core::fill_pixels(canvas, x, y, x + shape.width - 1, y + cell_height(a.font) - 1, a.bkColor);
+  if (a.bkMode == OPAQUE)
+    core::fill_pixels(canvas, x, y, x + shape.width - 1, y + cell_height(a.font) - 1, a.bkColor);
   double scale = core::window_scale();
-  int deviceX = scale == 1 ? x : core::device_pixels(x, scale), deviceY = scale == 1 ? y : core::device_pixels(y, scale);
-  if (shape.mask) core::paint_through_mask(canvas, shape.mask.get(), deviceX + shape.maskX, deviceY + shape.maskY, a.textColor);
+  int deviceX = scale == 1 ? x : core::device_pixels(x, scale),
+      deviceY = scale == 1 ? y : core::device_pixels(y, scale);
+  if (shape.mask)
+    core::paint_through_mask(canvas, shape.mask.get(), deviceX + shape.maskX, deviceY + shape.maskY,
+                             a.textColor);
   if (scale != 1) {
     core::canvas_changed();  // the mask's place is in device pixels; a scaled window compares all
     return;

@@ -20,8 +20,16 @@ void wait(int) {
   if (gIdleHook) gIdleHook();
 }
 
-const core::Backend kHeadless = {"headless", open, close, framebuffer, present, poll, wait,
-                                 /*pacesPresents=*/false, /*reallyWaits=*/false, /*read_keys=*/nullptr,
+const core::Backend kHeadless = {"headless",
+                                 open,
+                                 close,
+                                 framebuffer,
+                                 present,
+                                 poll,
+                                 wait,
+                                 /*pacesPresents=*/false,
+                                 /*reallyWaits=*/false,
+                                 /*read_keys=*/nullptr,
                                  /*isDefault=*/false};
 [[maybe_unused]] const bool kRegistered = core::register_backend(kHeadless);
 }  // namespace

@@ -89,7 +89,7 @@ constexpr int VK_INSERT = 0x2D;
 constexpr int VK_DELETE = 0x2E;
 constexpr int VK_LWIN = 0x5B;
 constexpr int VK_RWIN = 0x5C;
-constexpr int VK_APPS = 0x5D;  // the context-menu key
+constexpr int VK_APPS = 0x5D;     // the context-menu key
 constexpr int VK_NUMPAD0 = 0x60;  // keypad digits with Num Lock on: VK_NUMPAD0 + digit
 constexpr int VK_NUMPAD1 = 0x61;
 constexpr int VK_NUMPAD2 = 0x62;
@@ -174,8 +174,8 @@ BOOL CombineTransform(XFORM* out, const XFORM* first, const XFORM* second);
 // Blends the source rectangle of src (premultiplied per-pixel alpha when AlphaFormat is
 // AC_SRC_ALPHA, scaled by SourceConstantAlpha) onto the destination rectangle of dst, which is
 // given in world coordinates and carried through dst's world transform.
-BOOL AlphaBlend(HDC dst, int xDst, int yDst, int wDst, int hDst, HDC src, int xSrc, int ySrc,
-                int wSrc, int hSrc, BLENDFUNCTION blend);
+BOOL AlphaBlend(HDC dst, int xDst, int yDst, int wDst, int hDst, HDC src, int xSrc, int ySrc, int wSrc,
+                int hSrc, BLENDFUNCTION blend);
 
 // Left and top edges are inside, right and bottom edges are outside.
 BOOL PtInRect(const RECT* rect, POINT pt);

@@ -98,7 +98,8 @@ double x11_size_and_place(SDL_Window* window, int width, int height, const SDL_P
 
 void x11_note_frame(SDL_Window* window) {
   int top, left, bottom, right;
-  if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 && top + left + bottom + right > 0) {
+  if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 &&
+      top + left + bottom + right > 0) {
     gFrame = Frame{left, top, right, bottom};
     gFrameKnown = true;
   }
@@ -143,8 +144,9 @@ bool x11_frame_before_map(SDL_Window* window, Frame* frame) {
   int format;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  bool managed = XGetWindowProperty(display, root, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
-                                    &data) == Success && count == 1;
+  bool managed = XGetWindowProperty(display, root, check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                                    &after, &data) == Success &&
+                 count == 1;
   if (data) XFree(data);
   if (!managed) return false;
 
@@ -159,8 +161,9 @@ bool x11_frame_before_map(SDL_Window* window, Frame* frame) {
   // only costs the first window an estimate.
   for (int tries = 0; tries < 40; ++tries) {
     data = nullptr;
-    if (XGetWindowProperty(display, xwindow, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) == Success && data && count == 4 && format == 32) {
+    if (XGetWindowProperty(display, xwindow, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count,
+                           &after, &data) == Success &&
+        data && count == 4 && format == 32) {
       const long* v = reinterpret_cast<const long*>(data);
       *frame = Frame{int(v[0]), int(v[2]), int(v[1]), int(v[3])};
       XFree(data);

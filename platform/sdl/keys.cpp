@@ -36,8 +36,8 @@ int character_key(long c) {
 }
 
 int keypad_digit(int digit, bool numLock) {
-  static const int kNavigation[10] = {VK_INSERT, VK_END, VK_DOWN, VK_NEXT, VK_LEFT,
-                                      VK_CLEAR,  VK_RIGHT, VK_HOME, VK_UP, VK_PRIOR};
+  static const int kNavigation[10] = {VK_INSERT, VK_END,   VK_DOWN, VK_NEXT, VK_LEFT,
+                                      VK_CLEAR,  VK_RIGHT, VK_HOME, VK_UP,   VK_PRIOR};
   return numLock ? VK_NUMPAD0 + digit : kNavigation[digit];
 }
 
@@ -45,7 +45,8 @@ int keypad_digit(int digit, bool numLock) {
 int scancode_key(SDL_Scancode code, bool numLock) {
   if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12) return VK_F1 + (code - SDL_SCANCODE_F1);
   if (code >= SDL_SCANCODE_F13 && code <= SDL_SCANCODE_F24) return VK_F1 + 12 + (code - SDL_SCANCODE_F13);
-  if (code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_9) return keypad_digit(1 + (code - SDL_SCANCODE_KP_1), numLock);
+  if (code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_9)
+    return keypad_digit(1 + (code - SDL_SCANCODE_KP_1), numLock);
   if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) return 'A' + (code - SDL_SCANCODE_A);
   if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9) return '1' + (code - SDL_SCANCODE_1);
   switch (code) {
@@ -110,12 +111,16 @@ int keysym_key(KeySym sym) {
   switch (sym) {
     case XK_Escape: return VK_ESCAPE;
     case XK_BackSpace: return VK_BACK;
-    case XK_Tab: case XK_ISO_Left_Tab: return VK_TAB;
-    case XK_Return: case XK_KP_Enter: return VK_RETURN;
+    case XK_Tab:
+    case XK_ISO_Left_Tab: return VK_TAB;
+    case XK_Return:
+    case XK_KP_Enter: return VK_RETURN;
     case XK_Caps_Lock: return VK_CAPITAL;
-    case XK_Print: case XK_Sys_Req: return VK_SNAPSHOT;
+    case XK_Print:
+    case XK_Sys_Req: return VK_SNAPSHOT;
     case XK_Scroll_Lock: return VK_SCROLL;
-    case XK_Pause: case XK_Break: return VK_PAUSE;
+    case XK_Pause:
+    case XK_Break: return VK_PAUSE;
     case XK_Insert: return VK_INSERT;
     case XK_Home: return VK_HOME;
     case XK_Prior: return VK_PRIOR;
@@ -136,8 +141,12 @@ int keysym_key(KeySym sym) {
     case XK_Shift_R: return VK_RSHIFT;
     case XK_Control_L: return VK_LCONTROL;
     case XK_Control_R: return VK_RCONTROL;
-    case XK_Alt_L: case XK_Meta_L: return VK_LMENU;
-    case XK_Alt_R: case XK_Meta_R: case XK_ISO_Level3_Shift: case XK_Mode_switch: return VK_RMENU;
+    case XK_Alt_L:
+    case XK_Meta_L: return VK_LMENU;
+    case XK_Alt_R:
+    case XK_Meta_R:
+    case XK_ISO_Level3_Shift:
+    case XK_Mode_switch: return VK_RMENU;
     case XK_Super_L: return VK_LWIN;
     case XK_Super_R: return VK_RWIN;
     default: return -1;

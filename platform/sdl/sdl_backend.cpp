@@ -9,8 +9,8 @@
 #include <SDL.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,16 +25,16 @@
 #include "core/frame_diff.h"
 #include "desktop.h"
 #include "graphics.h"
-#include "x11_errors.h"
 #include "sdl/keys.h"
+#include "x11_errors.h"
 
 namespace {
 
 SDL_Window* gWindow = nullptr;
 bool gVideoReady = false;
 core::FrameShadow gShown;  // what the window shows: a present sends only what differs from it
-double gMouseScale = 1;     // window coordinates per game pixel in SDL's mouse events
-bool gHidden = false;       // minimised or unmapped: presents and waits hold until it shows again
+double gMouseScale = 1;    // window coordinates per game pixel in SDL's mouse events
+bool gHidden = false;      // minimised or unmapped: presents and waits hold until it shows again
 
 std::string window_title() {
   // The program file's name without folder and extension, as the Windows kit shows it.
@@ -99,7 +99,8 @@ void start_video() {
   }
   if (!init_sdl_video_without_session_bus()) {
     const char* display = std::getenv("DISPLAY");
-    std::string why = std::string(SDL_GetError()) + (display ? std::string(" (DISPLAY=") + display + ")" : "");
+    std::string why =
+        std::string(SDL_GetError()) + (display ? std::string(" (DISPLAY=") + display + ")" : "");
     no_display(why.c_str());
   }
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -137,7 +138,8 @@ int to_game(int windowCoordinate) {
 void note_visibility(Uint8 event) {
   bool hidden = gHidden;
   if (event == SDL_WINDOWEVENT_MINIMIZED || event == SDL_WINDOWEVENT_HIDDEN) hidden = true;
-  if (event == SDL_WINDOWEVENT_RESTORED || event == SDL_WINDOWEVENT_SHOWN || event == SDL_WINDOWEVENT_MAXIMIZED)
+  if (event == SDL_WINDOWEVENT_RESTORED || event == SDL_WINDOWEVENT_SHOWN ||
+      event == SDL_WINDOWEVENT_MAXIMIZED)
     hidden = false;
   if (hidden == gHidden) return;
   gHidden = hidden;
@@ -164,13 +166,16 @@ void handle(const SDL_Event& e) {
     case SDL_QUIT: end_process();
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) end_process();
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && e.window.windowID == current) core::release_all_keys();
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && e.window.windowID == current)
+        core::release_all_keys();
       if (e.window.windowID == current) note_visibility(e.window.event);
       // A new size makes SDL replace the window's pixels at the next look: the canvas must not
       // be drawing into them by then.
-      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && e.window.windowID == current) core::detach_canvas();
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && e.window.windowID == current)
+        core::detach_canvas();
       // The window lost what it showed (uncovered, resized): the next present sends it all.
-      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) gShown = {};
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        gShown = {};
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -183,12 +188,14 @@ void handle(const SDL_Event& e) {
     }
     case SDL_KEYMAPCHANGED: sdlkeys::forget_x11_layout(); break;
     case SDL_MOUSEMOTION:
-      if (e.motion.windowID == current) core::push_mouse(WM_MOUSEMOVE, to_game(e.motion.x), to_game(e.motion.y));
+      if (e.motion.windowID == current)
+        core::push_mouse(WM_MOUSEMOVE, to_game(e.motion.x), to_game(e.motion.y));
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       UINT message = button_message(e.button.button, e.type == SDL_MOUSEBUTTONDOWN);
-      if (message && e.button.windowID == current) core::push_mouse(message, to_game(e.button.x), to_game(e.button.y));
+      if (message && e.button.windowID == current)
+        core::push_mouse(message, to_game(e.button.x), to_game(e.button.y));
       break;
     }
     case SDL_MOUSEWHEEL:
@@ -217,7 +224,8 @@ void open(int width, int height) {
   // Created hidden, so that it is mapped once, at its final size and place. On Wayland the
   // compositor gives the window its output's scale; SDL reports it as the drawable's size.
   Uint32 flags = SDL_WINDOW_HIDDEN | (onX11 ? 0 : SDL_WINDOW_ALLOW_HIGHDPI);
-  gWindow = SDL_CreateWindow(window_title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  gWindow = SDL_CreateWindow(window_title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                             height, flags);
   if (!gWindow) no_display(SDL_GetError());
   gShown = {};
   x11::window_opened(gWindow);
@@ -246,7 +254,8 @@ bool same_layout_as_canvas(const SDL_Surface* surface) {
 
 unsigned char* framebuffer(int width, int height, int* pitch) {
   SDL_Surface* surface = gWindow ? SDL_GetWindowSurface(gWindow) : nullptr;
-  if (!surface || surface->w != width || surface->h != height || !same_layout_as_canvas(surface)) return nullptr;
+  if (!surface || surface->w != width || surface->h != height || !same_layout_as_canvas(surface))
+    return nullptr;
   *pitch = surface->pitch;
   return static_cast<unsigned char*>(surface->pixels);
 }
@@ -264,10 +273,11 @@ void present(cairo_surface_t* canvas) {
     int fromPitch = cairo_image_surface_get_stride(canvas);
     if (same_layout_as_canvas(target)) {
       for (int y = 0; y < h; ++y)
-        std::memcpy(static_cast<unsigned char*>(target->pixels) + y * target->pitch, from + y * fromPitch, 4 * size_t(w));
+        std::memcpy(static_cast<unsigned char*>(target->pixels) + y * target->pitch, from + y * fromPitch,
+                    4 * size_t(w));
     } else {
-      SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, from, fromPitch, target->format->format, target->pixels,
-                        target->pitch);
+      SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, from, fromPitch, target->format->format,
+                        target->pixels, target->pitch);
     }
   }
   if (target->format->BytesPerPixel != 4) {
@@ -278,8 +288,8 @@ void present(cairo_surface_t* canvas) {
   // sends nothing. Only what was drawn on since is compared.
   static_assert(core::kDamageSegment == core::kDiffTileWidth, "touched segments are the diff's tile columns");
   std::vector<core::ChangedRect> changed =
-      core::diff_frame(gShown, static_cast<const unsigned char*>(target->pixels), target->w, target->h, target->pitch,
-                       core::touched_segments(target->w, target->h));
+      core::diff_frame(gShown, static_cast<const unsigned char*>(target->pixels), target->w, target->h,
+                       target->pitch, core::touched_segments(target->w, target->h));
   if (changed.empty()) return;
   static std::vector<SDL_Rect> rects;
   rects.clear();
@@ -315,11 +325,21 @@ void wait(int ms) {
   SDL_Event e;
   if (SDL_WaitEventTimeout(&e, ms > 0 ? ms : 1)) {
     handle(e);
-    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);  // what came with it
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+      handle(e);  // what came with it
   }
 }
 
-const core::Backend kSdl = {"sdl", open, close, framebuffer, present, poll, wait,
-                            /*pacesPresents=*/true, /*reallyWaits=*/true, read_keys, /*isDefault=*/true};
+const core::Backend kSdl = {"sdl",
+                            open,
+                            close,
+                            framebuffer,
+                            present,
+                            poll,
+                            wait,
+                            /*pacesPresents=*/true,
+                            /*reallyWaits=*/true,
+                            read_keys,
+                            /*isDefault=*/true};
 [[maybe_unused]] const bool kRegistered = core::register_backend(kSdl);
 }  // namespace

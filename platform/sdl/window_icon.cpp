@@ -52,8 +52,8 @@ void append_icon(std::vector<long>& out, cairo_surface_t* ship, int size) {
       std::memcpy(&p, data + y * stride + 4 * x, 4);
       uint32_t a = p >> 24;
       auto unpremultiply = [a](uint32_t c) { return a ? (c * 255 + a / 2) / a : 0; };
-      out.push_back(long((a << 24) | (unpremultiply((p >> 16) & 0xFF) << 16) | (unpremultiply((p >> 8) & 0xFF) << 8) |
-                         unpremultiply(p & 0xFF)));
+      out.push_back(long((a << 24) | (unpremultiply((p >> 16) & 0xFF) << 16) |
+                         (unpremultiply((p >> 8) & 0xFF) << 8) | unpremultiply(p & 0xFF)));
     }
   }
   cairo_surface_destroy(icon);

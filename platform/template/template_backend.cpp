@@ -48,7 +48,13 @@ void wait(int /*ms*/) {}
 bool read_keys(bool /*down*/[256]) { return false; }
 
 const core::Backend kTemplate = {
-    "template", open, close, framebuffer, present, poll, wait,
+    "template",
+    open,
+    close,
+    framebuffer,
+    present,
+    poll,
+    wait,
     /*pacesPresents=*/false,  // true for a real display: the core then holds presents to 60 a second
     /*reallyWaits=*/false,    // true when wait lets time pass; Sleep and GetMouseMsg then wait on it
     read_keys,

@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (result != 0 && (image.getwidth() != 3 || image.getheight() != 2)) std::abort();  // must be kept
   if (result == 0) {
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    AlphaBlend(GetImageHDC(nullptr), 0, 0, 64, 64, GetImageHDC(&image), 0, 0, image.getwidth(), image.getheight(), blend);
+    AlphaBlend(GetImageHDC(nullptr), 0, 0, 64, 64, GetImageHDC(&image), 0, 0, image.getwidth(),
+               image.getheight(), blend);
   }
   return 0;
 }

@@ -13,9 +13,13 @@ namespace {
 constexpr long long kLargestCoordinate = 100000;
 
 bool messageNamed(const std::string& name, UINT& message) {
-  struct Name { const char* text; UINT message; };
-  static const Name names[] = {{"MOVE", WM_MOUSEMOVE}, {"LDOWN", WM_LBUTTONDOWN}, {"LUP", WM_LBUTTONUP},
-                               {"RDOWN", WM_RBUTTONDOWN}, {"RUP", WM_RBUTTONUP}, {"WHEEL", WM_MOUSEWHEEL}};
+  struct Name {
+    const char* text;
+    UINT message;
+  };
+  static const Name names[] = {{"MOVE", WM_MOUSEMOVE}, {"LDOWN", WM_LBUTTONDOWN},
+                               {"LUP", WM_LBUTTONUP},  {"RDOWN", WM_RBUTTONDOWN},
+                               {"RUP", WM_RBUTTONUP},  {"WHEEL", WM_MOUSEWHEEL}};
   for (const Name& n : names) {
     if (name == n.text) {
       message = n.message;

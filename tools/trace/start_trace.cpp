@@ -42,8 +42,9 @@ bool readMouseScript(const std::string& path, std::vector<ScriptedMouse>& messag
 std::string startFrameJson(int frame, const Start::Screen& screen, const Start::WordBoxes* measured,
                            bool started) {
   std::string out = "{\"frame\":" + std::to_string(frame) + ",\"phase\":" + jsonFloat(screen.phase) +
-                    ",\"hoveredIndex\":" + std::to_string(screen.hoveredIndex) + ",\"UI\":" + jsonBool(Start::UI) +
-                    ",\"UIa\":" + std::to_string(Start::UIa) + ",\"started\":" + jsonBool(started) +
+                    ",\"hoveredIndex\":" + std::to_string(screen.hoveredIndex) +
+                    ",\"UI\":" + jsonBool(Start::UI) + ",\"UIa\":" + std::to_string(Start::UIa) +
+                    ",\"started\":" + jsonBool(started) +
                     ",\"queue\":" + std::to_string(platform::mouse_queue_size()) + ",\"items\":[";
   for (int k = 0; k < Start::ITEM_COUNT; ++k) {
     const Start::fxzm& item = screen.items[k];

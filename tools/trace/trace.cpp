@@ -21,7 +21,8 @@
 namespace trace {
 
 const char* const kUsage =
-    "usage: glossavo-trace [--scene battle] --seed S --frames N [--keys FILE] [--sprites DIR] [--size NAME=WxH]..."
+    "usage: glossavo-trace [--scene battle] --seed S --frames N [--keys FILE] [--sprites DIR] [--size "
+    "NAME=WxH]..."
     " | --scene start --seed S --frames N [--mouse FILE]";
 
 namespace {
@@ -153,8 +154,8 @@ void appendPlayer(std::string& out, const Player& player) {
 
 }  // namespace
 
-bool parseArguments(int argc, const char* const* argv, const std::string& defaultSpritesDir,
-                    Options& options, std::string& error) {
+bool parseArguments(int argc, const char* const* argv, const std::string& defaultSpritesDir, Options& options,
+                    std::string& error) {
   options = Options();
   options.spritesDir = defaultSpritesDir;
   bool haveSeed = false;
@@ -163,8 +164,8 @@ bool parseArguments(int argc, const char* const* argv, const std::string& defaul
   bool haveStartOption = false;   // --mouse
   for (int i = 1; i < argc; ++i) {
     std::string option = argv[i];
-    if (option != "--seed" && option != "--frames" && option != "--keys" &&
-        option != "--sprites" && option != "--size" && option != "--scene" && option != "--mouse") {
+    if (option != "--seed" && option != "--frames" && option != "--keys" && option != "--sprites" &&
+        option != "--size" && option != "--scene" && option != "--mouse") {
       error = "unknown argument '" + option + "'";
       return false;
     }

@@ -26,15 +26,15 @@ struct Options {
   std::string mouseFile;         // the start scene's mouse script; empty: no message
   unsigned seed = 0;
   int frames = 0;
-  std::string keysFile;    // empty: no key is held
-  std::string spritesDir;  // the folder the four sprite files are read from
+  std::string keysFile;           // empty: no key is held
+  std::string spritesDir;         // the folder the four sprite files are read from
   std::vector<SpriteSize> sizes;  // in command-line order; a later one wins
 };
 
 // Reads the command line (argv[0] is the program). On a bad argument returns false and says
 // why in `error`. `defaultSpritesDir` is the folder used without --sprites.
-bool parseArguments(int argc, const char* const* argv, const std::string& defaultSpritesDir,
-                    Options& options, std::string& error);
+bool parseArguments(int argc, const char* const* argv, const std::string& defaultSpritesDir, Options& options,
+                    std::string& error);
 
 // A JSON string literal, quotes included, of UTF-8 text.
 std::string jsonString(const std::string& utf8);

@@ -11,7 +11,9 @@
 #include "sprites.h"
 
 namespace {
-void writeFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+void writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
 
 // A folder of broken sprite files: empty, cut in half, not a picture, a folder, a header that
 // claims 100000 x 100000 pixels.

@@ -11,9 +11,7 @@
 
 namespace {
 
-std::string be32(uint32_t v) {
-  return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-}
+std::string be32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
 
 std::string chunk(const char* type, const std::string& data) {
   std::string body = std::string(type, 4) + data;
@@ -33,9 +31,11 @@ std::string whitePng(uint32_t width, uint32_t height, uint32_t rowsEncoded, int 
   for (uint32_t y = 0; y < rowsEncoded; ++y) raw += row;
   uLongf packedSize = compressBound(raw.size());
   std::string packed(packedSize, '\0');
-  compress(reinterpret_cast<Bytef*>(&packed[0]), &packedSize, reinterpret_cast<const Bytef*>(raw.data()), raw.size());
+  compress(reinterpret_cast<Bytef*>(&packed[0]), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
+           raw.size());
   packed.resize(packedSize);
-  return std::string("\x89PNG\r\n\x1A\n", 8) + chunk("IHDR", header) + chunk("IDAT", packed) + chunk("IEND", "");
+  return std::string("\x89PNG\r\n\x1A\n", 8) + chunk("IHDR", header) + chunk("IDAT", packed) +
+         chunk("IEND", "");
 }
 std::string whitePng(uint32_t width, uint32_t height) { return whitePng(width, height, height); }
 
@@ -79,21 +79,26 @@ Outcome loadOver3x5(const std::string& path) {
 
 TEST(HostilePng, HugeClaimedSizesAreRefusedAndTheImageKeepsItsPicture) {
   openHeadless(10, 10);
-  struct Case { uint32_t width, height; int bits; bool loads; } cases[] = {
-      {1024, 1024, 1, true},     // the most pixels accepted
-      {8192, 128, 8, true},      // the widest accepted
-      {1025, 1024, 1, false},    // one column too many pixels
-      {8193, 1, 1, false},       // wider than any side accepted
-      {1024, 512, 16, true},     // the most pixels accepted at 16 bits a sample
-      {1024, 513, 16, false},
-      {8192, 8192, 1, false},    // 64 M pixels
+  struct Case {
+    uint32_t width, height;
+    int bits;
+    bool loads;
+  } cases[] = {
+      {1024, 1024, 1, true},                               // the most pixels accepted
+      {8192, 128, 8, true},                                // the widest accepted
+      {1025, 1024, 1, false},                              // one column too many pixels
+      {8193, 1, 1, false},                                 // wider than any side accepted
+      {1024, 512, 16, true},                               // the most pixels accepted at 16 bits a sample
+      {1024, 513, 16, false},     {8192, 8192, 1, false},  // 64 M pixels
       {100000, 100000, 1, false},
   };
   for (const Case& c : cases) {
     // The largest is too big to encode here: only its first row is, which only a decoder notices.
-    std::string png = whitePng(c.width, c.height, c.width * uint64_t(c.height) <= 8192ull * 8192 ? c.height : 1, c.bits);
+    std::string png =
+        whitePng(c.width, c.height, c.width * uint64_t(c.height) <= 8192ull * 8192 ? c.height : 1, c.bits);
     Outcome got = loadOver3x5(writeFile("big.png", png));
-    std::string what = std::to_string(c.width) + " x " + std::to_string(c.height) + " at " + std::to_string(c.bits) + " bits";
+    std::string what = std::to_string(c.width) + " x " + std::to_string(c.height) + " at " +
+                       std::to_string(c.bits) + " bits";
     if (c.loads) {
       EXPECT_EQ(got.result, 0) << what;
       EXPECT_EQ(got.width, int(c.width)) << what;
@@ -111,7 +116,8 @@ TEST(HostilePng, PrivateChunksAreSkippedAndOversizedFilesRefusedUnread) {
   // Within the file size limit, private chunks are skipped: the picture loads, white.
   for (size_t padding : {size_t(0), size_t(1000), size_t(12) << 20}) {
     IMAGE image(3, 5);
-    ASSERT_EQ(loadimage(&image, writeFile("padded.png", withPrivateChunk(whitePng(2, 2), padding)).c_str()), 0)
+    ASSERT_EQ(loadimage(&image, writeFile("padded.png", withPrivateChunk(whitePng(2, 2), padding)).c_str()),
+              0)
         << padding << " bytes of private chunk";
     EXPECT_EQ(image.getwidth(), 2);
     cleardevice();

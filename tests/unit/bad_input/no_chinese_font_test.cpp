@@ -49,8 +49,8 @@ TEST(BadInput, NoChineseFontStillDrawsEverything) {
   if (child == 0) {
     setenv(kChildFlag, "1", 1);
     setenv("FONTCONFIG_FILE", latinOnlyFontConfig().c_str(), 1);
-    execl(self.c_str(), self.c_str(), "--gtest_filter=BadInput.NoChineseFontStillDrawsEverything", "--gtest_brief=1",
-          static_cast<char*>(nullptr));
+    execl(self.c_str(), self.c_str(), "--gtest_filter=BadInput.NoChineseFontStillDrawsEverything",
+          "--gtest_brief=1", static_cast<char*>(nullptr));
     _exit(127);
   }
   int status = 0;

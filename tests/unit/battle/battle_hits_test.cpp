@@ -13,8 +13,8 @@ struct BoxCase {
 };
 
 const BoxCase kBoxCases[] = {
-    {25, 0, true},   {-25, 0, true},   {0, 20, true},  {0, -20, true}, {25, -20, true},
-    {26, 0, false},  {-26, 0, false},  {0, 21, false}, {0, -21, false},
+    {25, 0, true},  {-25, 0, true},  {0, 20, true},  {0, -20, true},  {25, -20, true},
+    {26, 0, false}, {-26, 0, false}, {0, 21, false}, {0, -21, false},
 };
 
 }  // namespace

@@ -89,8 +89,7 @@ TEST_F(BattleTest, BurstParticleIsBuiltFromFiveDrawsInOrder) {
     SCOPED_TRACE(i);
     const int* r = &d[5 * i];
     const LetterParticle& particle = game.letterParticles[i];
-    char letter = r[0] % 2 != 0 ? static_cast<char>('A' + r[1] % 26)
-                                : static_cast<char>('0' + r[1] % 10);
+    char letter = r[0] % 2 != 0 ? static_cast<char>('A' + r[1] % 26) : static_cast<char>('0' + r[1] % 10);
     EXPECT_EQ(particle.letter, letter);
     EXPECT_EQ(particle.life, 15 + r[2] % 15);
     EXPECT_EQ(particle.vx, (r[3] % 100 - 50) * 0.04f);
@@ -123,10 +122,7 @@ struct RingCase {
 
 const RingCase kRingCases[] = {
     {146, 18, 146, 110},  // a radius equal to the maximum is still drawn
-    {150, 18, 146, 110},
-    {180, 22, 178, 90},
-    {200, 24, 194, 80},
-    {300, 37, 298, 15},
+    {150, 18, 146, 110}, {180, 22, 178, 90}, {200, 24, 194, 80}, {300, 37, 298, 15},
 };
 
 }  // namespace
@@ -233,7 +229,11 @@ TEST_F(BattleTest, EachRandomRecipeTakesItsExactNumberOfDraws) {
       {"burst of 20 particles", [](Game&) {}, true, 100},
       {"trail spark", [](Game& g) { g.bullets = {makeBullet(100, 300, 1, true)}; }, false, 6},
       {"spawn", [](Game& g) { g.frameCount = 0; }, false, 4},
-      {"star wrap", [](Game& g) { g.stars = {{1, 800, 60}}; }, false, 2},
+      {"star wrap",
+       [](Game& g) {
+         g.stars = {{1, 800, 60}};
+       },
+       false, 2},
   };
   for (const DrawCountCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -20,12 +20,10 @@ std::vector<int> heldKeys(const std::vector<trace::KeySpan>& spans, int frame) {
   return keys;
 }
 
-bool parseCommandLine(const std::vector<const char*>& args, trace::Options& options,
-                      std::string& error) {
+bool parseCommandLine(const std::vector<const char*>& args, trace::Options& options, std::string& error) {
   std::vector<const char*> argv = {"glossavo-trace"};
   argv.insert(argv.end(), args.begin(), args.end());
-  return trace::parseArguments(static_cast<int>(argv.size()), argv.data(), "default-dir",
-                               options, error);
+  return trace::parseArguments(static_cast<int>(argv.size()), argv.data(), "default-dir", options, error);
 }
 
 std::string writeTempFile(const std::string& name, const std::string& text) {
@@ -46,14 +44,15 @@ int numberAfter(const std::string& line, const std::string& key) {
 TEST(TraceKeyScript, SpansAddUpAndCommentsAndBlankLinesAreSkipped) {
   std::vector<trace::KeySpan> spans;
   std::string error;
-  ASSERT_TRUE(trace::parseKeyScript("# warm up\n"
-                                    "1-3 UP   # climb\n"
-                                    "\n"
-                                    "   \t\n"
-                                    "2 SPACE\n"
-                                    "3-4\tLEFT RIGHT\n"
-                                    "6-6 DOWN SPACE",
-                                    spans, error))
+  ASSERT_TRUE(
+      trace::parseKeyScript("# warm up\n"
+                            "1-3 UP   # climb\n"
+                            "\n"
+                            "   \t\n"
+                            "2 SPACE\n"
+                            "3-4\tLEFT RIGHT\n"
+                            "6-6 DOWN SPACE",
+                            spans, error))
       << error;
   EXPECT_EQ(heldKeys(spans, 1), (std::vector<int>{VK_UP}));
   EXPECT_EQ(heldKeys(spans, 2), (std::vector<int>{VK_UP, VK_SPACE}));
@@ -66,8 +65,8 @@ TEST(TraceKeyScript, SpansAddUpAndCommentsAndBlankLinesAreSkipped) {
 
 TEST(TraceKeyScript, RejectsMalformedLinesNamingTheLine) {
   const char* const badLines[] = {
-      "0 UP",       "3-2 SPACE", "2 JUMP", "4",      "x UP",     "1- UP",
-      "-1 UP",      "1-2-3 UP",  "2 up",   "1,2 UP", "+1 SPACE", "99999999999 UP",
+      "0 UP",  "3-2 SPACE", "2 JUMP", "4",      "x UP",     "1- UP",
+      "-1 UP", "1-2-3 UP",  "2 up",   "1,2 UP", "+1 SPACE", "99999999999 UP",
   };
   for (const char* bad : badLines) {
     SCOPED_TRACE(bad);
@@ -81,9 +80,8 @@ TEST(TraceKeyScript, RejectsMalformedLinesNamingTheLine) {
 TEST(TraceArguments, ReadsEveryOptionAndLaterOnesWin) {
   trace::Options options;
   std::string error;
-  ASSERT_TRUE(parseCommandLine({"--seed", "5", "--frames", "30", "--keys", "k.txt", "--size",
-                                "plane=64x48", "--seed", "4294967295", "--size", "plane=3x5",
-                                "--size", "guai2=0x7"},
+  ASSERT_TRUE(parseCommandLine({"--seed", "5", "--frames", "30", "--keys", "k.txt", "--size", "plane=64x48",
+                                "--seed", "4294967295", "--size", "plane=3x5", "--size", "guai2=0x7"},
                                options, error))
       << error;
   EXPECT_EQ(options.seed, 4294967295u);
@@ -155,9 +153,9 @@ TEST(TraceJson, FrameLineListsTheWholeState) {
       "\"bullets\":[[5,6,0,true]],\"enemies\":[[7,-50,1,1,1,false]],"
       "\"letterParticles\":[[1.5,-2.25,-1.96000004,0.0399999991,9,\"Z\",16711935]],"
       "\"shockwaves\":[[10,11,18,150,195]],\"stars\":[[12,13,200],[0,799,55]]}";
-  EXPECT_EQ(trace::frameJson(game, 0),
-            std::string(u8"{\"frame\":0,\"words\":[[\"apple\",\"苹果\"],[\"among\",\"在...之中\"]],") +
-                state);
+  EXPECT_EQ(
+      trace::frameJson(game, 0),
+      std::string(u8"{\"frame\":0,\"words\":[[\"apple\",\"苹果\"],[\"among\",\"在...之中\"]],") + state);
   EXPECT_EQ(trace::frameJson(game, 12), "{\"frame\":12," + state);
 }
 
@@ -187,8 +185,8 @@ class TraceReplay : public ::testing::Test {
 };
 
 TEST_F(TraceReplay, SameSeedAndKeysReplayIdenticallyWithShotsEnemiesAndHits) {
-  std::string keys = writeTempFile("glossavo_trace_keys.txt",
-                                   "1-300 SPACE\n20-40 RIGHT  # steer a little\n60-70 LEFT\n");
+  std::string keys =
+      writeTempFile("glossavo_trace_keys.txt", "1-300 SPACE\n20-40 RIGHT  # steer a little\n60-70 LEFT\n");
   std::string first = run(options(keys, 300));
   std::string second = run(options(keys, 300));
   EXPECT_EQ(first, second);
@@ -217,8 +215,7 @@ TEST_F(TraceReplay, SameSeedAndKeysReplayIdenticallyWithShotsEnemiesAndHits) {
 TEST_F(TraceReplay, UnreadableOrMalformedKeyScriptOrMissingFolderIsAUsageError) {
   std::string malformed = writeTempFile("glossavo_trace_bad_keys.txt", "1-5 SPACE\n7 FLY\n");
   std::vector<trace::Options> bad = {options(malformed, 3),
-                                     options(::testing::TempDir() + "no_such_keys.txt", 3),
-                                     options("", 3)};
+                                     options(::testing::TempDir() + "no_such_keys.txt", 3), options("", 3)};
   bad[2].spritesDir = ::testing::TempDir() + "no_such_folder";
   for (const trace::Options& o : bad) {
     std::ostringstream out;

@@ -49,9 +49,9 @@ TEST(WordBank, HoldsThirteenHundredParallelEntries) {
 }
 
 TEST(WordBank, EnglishWordsAreUniqueLetterStrings) {
-  const std::set<std::string> months = {"January", "February", "March",     "April",
-                                        "May",     "June",     "July",      "August",
-                                        "September", "October", "November", "December"};
+  const std::set<std::string> months = {"January",   "February", "March",    "April",
+                                        "May",       "June",     "July",     "August",
+                                        "September", "October",  "November", "December"};
   const std::set<std::string> weekdays = {"Monday", "Tuesday",  "Wednesday", "Thursday",
                                           "Friday", "Saturday", "Sunday"};
   const std::set<std::string> titles = {"Mr", "Mrs", "Ms"};
@@ -182,8 +182,7 @@ TEST(WordBank, SharedGlosses) {
 
   std::vector<std::string> neighbours;
   for (size_t i = 0; i + 1 < fullChinese.size(); ++i) {
-    if (fullChinese[i] == fullChinese[i + 1])
-      neighbours.push_back(fullEnglish[i] + "/" + fullEnglish[i + 1]);
+    if (fullChinese[i] == fullChinese[i + 1]) neighbours.push_back(fullEnglish[i] + "/" + fullEnglish[i + 1]);
   }
   ASSERT_EQ(neighbours.size(), 9u);
   EXPECT_EQ(neighbours.front(), "is/are");

@@ -3,8 +3,11 @@
 #include "headless.h"
 
 TEST(Backends, ChosenByTheirRegisteredNames) {
-  struct Case { const char* name; bool known; } cases[] = {
-      {"sdl", true}, {"headless", true}, {"SDL", false}, {"", false}, {"template", false}, {nullptr, false}};
+  struct Case {
+    const char* name;
+    bool known;
+  } cases[] = {{"sdl", true}, {"headless", true},  {"SDL", false},
+               {"", false},   {"template", false}, {nullptr, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name ? c.name : "(null)");
     platform::use_backend("headless");

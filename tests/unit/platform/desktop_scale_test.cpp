@@ -18,14 +18,15 @@ TEST(DesktopScale, ComesFromGdkScaleElseXftDpi) {
     const char* xftDpi;
     double scale;
   } cases[] = {
-      {nullptr, nullptr, 1},   {nullptr, "96", 1},     {nullptr, "192", 2},   {nullptr, "144", 1.5},
-      {nullptr, "120", 1.25},  {nullptr, "110", 1.25}, {nullptr, "72", 1},    {nullptr, "", 1},
-      {nullptr, "dpi", 1},     {nullptr, "-192", 1},   {"2", "96", 2},        {"3", nullptr, 3},
-      {"1.5", "192", 2},       {"0", "144", 1.5},      {"x", nullptr, 1},     {nullptr, "1e9", 8},
+      {nullptr, nullptr, 1},  {nullptr, "96", 1},     {nullptr, "192", 2}, {nullptr, "144", 1.5},
+      {nullptr, "120", 1.25}, {nullptr, "110", 1.25}, {nullptr, "72", 1},  {nullptr, "", 1},
+      {nullptr, "dpi", 1},    {nullptr, "-192", 1},   {"2", "96", 2},      {"3", nullptr, 3},
+      {"1.5", "192", 2},      {"0", "144", 1.5},      {"x", nullptr, 1},   {nullptr, "1e9", 8},
   };
   for (const Case& c : cases)
     EXPECT_EQ(desktop::scale_from_settings(c.gdkScale, c.xftDpi), c.scale)
-        << "GDK_SCALE=" << (c.gdkScale ? c.gdkScale : "(unset)") << " Xft.dpi=" << (c.xftDpi ? c.xftDpi : "(unset)");
+        << "GDK_SCALE=" << (c.gdkScale ? c.gdkScale : "(unset)")
+        << " Xft.dpi=" << (c.xftDpi ? c.xftDpi : "(unset)");
 }
 
 TEST(DesktopScale, FitsTheWindowAndItsFrameIntoTheWorkArea) {
@@ -36,12 +37,12 @@ TEST(DesktopScale, FitsTheWindowAndItsFrameIntoTheWorkArea) {
     SDL_Rect area;
     int deviceWidth, deviceHeight;  // what the scale found gives
   } cases[] = {
-      {600, 800, 1, {0, 0, 1366, 768}, 560, 747},     // the battle on a small laptop screen
-      {900, 600, 1, {0, 0, 1366, 768}, 900, 600},     // the start window fits as it is
-      {600, 800, 2, {0, 0, 2560, 1600}, 1184, 1579},  // 200 % does not fit: as large as fits
-      {900, 600, 2, {0, 0, 3840, 2160}, 1800, 1200},  // 200 % fits
-      {900, 600, 1.5, {0, 0, 1300, 1000}, 1298, 865}, // too wide at 150 %
-      {900, 600, 1, {0, 0, 0, 0}, 900, 600},          // no area known: as wanted
+      {600, 800, 1, {0, 0, 1366, 768}, 560, 747},      // the battle on a small laptop screen
+      {900, 600, 1, {0, 0, 1366, 768}, 900, 600},      // the start window fits as it is
+      {600, 800, 2, {0, 0, 2560, 1600}, 1184, 1579},   // 200 % does not fit: as large as fits
+      {900, 600, 2, {0, 0, 3840, 2160}, 1800, 1200},   // 200 % fits
+      {900, 600, 1.5, {0, 0, 1300, 1000}, 1298, 865},  // too wide at 150 %
+      {900, 600, 1, {0, 0, 0, 0}, 900, 600},           // no area known: as wanted
   };
   for (const Case& c : cases) {
     double scale = desktop::fitting_scale(c.width, c.height, c.wanted, c.area, frame);
@@ -63,10 +64,10 @@ TEST(DesktopScale, NewWindowIsCentredAndMovedOnlyIntoTheWorkArea) {
     int width, height;
     SDL_Point at;
   } cases[] = {
-      {{510, 420}, 600, 800, {210, 50}},     // would reach above the area: moved down only
-      {{640, 540}, 600, 800, {340, 140}},    // fits where it is centred
-      {{1200, 600}, 600, 800, {679, 200}},   // past the right edge: moved left only
-      {{640, 600}, 1800, 1200, {1, 50}},     // larger than the area: its title bar stays on screen
+      {{510, 420}, 600, 800, {210, 50}},    // would reach above the area: moved down only
+      {{640, 540}, 600, 800, {340, 140}},   // fits where it is centred
+      {{1200, 600}, 600, 800, {679, 200}},  // past the right edge: moved left only
+      {{640, 600}, 1800, 1200, {1, 50}},    // larger than the area: its title bar stays on screen
   };
   for (const Case& c : cases) {
     SDL_Point at = desktop::centred_position(c.width, c.height, c.centre, area, frame);
@@ -86,7 +87,8 @@ struct ScaledSurface {
   uint32_t at(int x, int y) const {
     cairo_surface_flush(surface);
     uint32_t p;
-    std::memcpy(&p, cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface) + 4 * x, 4);
+    std::memcpy(
+        &p, cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface) + 4 * x, 4);
     return p & 0xFFFFFF;
   }
 };
@@ -95,7 +97,8 @@ TEST(ScaledPixels, SpansCoverTheirDevicePixelsWithoutGapOrOverlap) {
   for (double scale : {2.0, 1.5, 1.25, 3.0}) {
     ScaledSurface s(scale);
     // Game pixels 0..19 in two alternating colours, one column each.
-    for (int x = 0; x < 20; ++x) core::fill_pixels(s.surface, x, 0, x, 3, x % 2 ? RGB(255, 0, 0) : RGB(0, 0, 255));
+    for (int x = 0; x < 20; ++x)
+      core::fill_pixels(s.surface, x, 0, x, 3, x % 2 ? RGB(255, 0, 0) : RGB(0, 0, 255));
     int end = core::device_pixels(20, scale);
     int runs = 0, run = 0;
     uint32_t last = 0;
@@ -106,7 +109,8 @@ TEST(ScaledPixels, SpansCoverTheirDevicePixelsWithoutGapOrOverlap) {
         ++runs;
         // Every column is the scale's width, rounded down or up.
         if (x > 0) {
-          EXPECT_TRUE(run == std::floor(scale) || run == std::ceil(scale)) << "scale " << scale << " column " << runs;
+          EXPECT_TRUE(run == std::floor(scale) || run == std::ceil(scale))
+              << "scale " << scale << " column " << runs;
         }
         run = 0;
       }

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <ostream>
 #include <cstdlib>
+#include <ostream>
 #include <vector>
 
 #include "core/frame_diff.h"
@@ -20,7 +20,9 @@ namespace core {
 bool operator==(const ChangedRect& a, const ChangedRect& b) {
   return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
 }
-void PrintTo(const ChangedRect& r, std::ostream* out) { *out << "{" << r.x << "," << r.y << " " << r.w << "x" << r.h << "}"; }
+void PrintTo(const ChangedRect& r, std::ostream* out) {
+  *out << "{" << r.x << "," << r.y << " " << r.w << "x" << r.h << "}";
+}
 }  // namespace core
 
 namespace {
@@ -29,7 +31,9 @@ struct Frame {
   int width, height, stride;
   std::vector<unsigned char> bytes;
   Frame(int w, int h) : width(w), height(h), stride(4 * w + 12), bytes(size_t(stride) * h, 0) {}
-  uint32_t& at(int x, int y) { return *reinterpret_cast<uint32_t*>(&bytes[size_t(y) * stride + 4 * size_t(x)]); }
+  uint32_t& at(int x, int y) {
+    return *reinterpret_cast<uint32_t*>(&bytes[size_t(y) * stride + 4 * size_t(x)]);
+  }
 };
 
 std::vector<ChangedRect> diff(FrameShadow& shadow, Frame& f) {
@@ -92,12 +96,14 @@ TEST(FrameDiff, RandomChangesAreAllCoveredByChangedTilesOnly) {
   for (int round = 0; round < 20; ++round) {
     Frame before = f;
     int changes = std::rand() % 40;
-    for (int i = 0; i < changes; ++i) f.at(std::rand() % f.width, std::rand() % f.height) = uint32_t(std::rand());
+    for (int i = 0; i < changes; ++i)
+      f.at(std::rand() % f.width, std::rand() % f.height) = uint32_t(std::rand());
     std::vector<ChangedRect> rects = diff(shadow, f);
     ASSERT_TRUE(shadow_matches(shadow, f));
     std::vector<int> cover(size_t(f.width) * f.height, 0);
     for (const ChangedRect& r : rects) {
-      ASSERT_TRUE(r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + r.w <= f.width && r.y + r.h <= f.height);
+      ASSERT_TRUE(r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + r.w <= f.width &&
+                  r.y + r.h <= f.height);
       for (int y = r.y; y < r.y + r.h; ++y)
         for (int x = r.x; x < r.x + r.w; ++x) ++cover[size_t(y) * f.width + x];
       // Every tile inside a rectangle holds a change.
@@ -105,8 +111,10 @@ TEST(FrameDiff, RandomChangesAreAllCoveredByChangedTilesOnly) {
         for (int tx = r.x; tx < r.x + r.w; tx += kDiffTileWidth) {
           bool any = false;
           for (int y = ty; y < std::min(ty + kDiffTileHeight, f.height); ++y)
-            for (int x = tx; x < std::min(tx + kDiffTileWidth, f.width); ++x) any |= before.at(x, y) != f.at(x, y);
-          EXPECT_TRUE(any) << "round " << round << ": an unchanged tile at " << tx << "," << ty << " was sent";
+            for (int x = tx; x < std::min(tx + kDiffTileWidth, f.width); ++x)
+              any |= before.at(x, y) != f.at(x, y);
+          EXPECT_TRUE(any) << "round " << round << ": an unchanged tile at " << tx << "," << ty
+                           << " was sent";
         }
     }
     for (int y = 0; y < f.height; ++y)

@@ -43,7 +43,8 @@ TEST(FullRows, HeldLinesGiveTheSamePixelsWhateverComesBetween) {
     std::function<void(int)> between;
   } cases[] = {
       {"nothing", [](int) {}},
-      {"a short line and a rectangle", [](int y) {
+      {"a short line and a rectangle",
+       [](int y) {
          if (y % 5 == 0) {
            setlinestyle(PS_SOLID, 1);
            setlinecolor(RGB(255, 0, 0));
@@ -52,7 +53,8 @@ TEST(FullRows, HeldLinesGiveTheSamePixelsWhateverComesBetween) {
            solidrectangle(10, y - 2, 12, y + 4);
          }
        }},
-      {"text and a circle", [](int y) {
+      {"text and a circle",
+       [](int y) {
          if (y % 7 == 0) {
            setbkmode(TRANSPARENT);
            settextcolor(WHITE);
@@ -61,10 +63,12 @@ TEST(FullRows, HeldLinesGiveTheSamePixelsWhateverComesBetween) {
            circle(30, y, 4);
          }
        }},
-      {"a 1-pixel line over a 3-pixel one", [](int y) {
+      {"a 1-pixel line over a 3-pixel one",
+       [](int y) {
          if (y % 4 == 1) fullLine(y % 8 == 1, y, 1, RGB(9, 9, 9));
        }},
-      {"a read of a pixel on a held row", [](int y) {
+      {"a read of a pixel on a held row",
+       [](int y) {
          if (y % 6 == 2) {
            COLORREF seen = getpixel(5, y);
            putpixel(6, y, seen ^ 0xFFFFFF);
@@ -97,7 +101,9 @@ TEST(FullRows, EachClearLeavesNoTrailOfTheLastFrame) {
   // A clear skips what it knows to be black already: what the frame before drew must go all the
   // same, whether spans, a cairo outline or text drew it.
   IMAGE sprite;
-  ASSERT_EQ(loadimage(&sprite, writePng("trail_sprite.png", 6, 6, [](int, int) { return 0xFFFFFFFFu; }).c_str()), 0);
+  ASSERT_EQ(
+      loadimage(&sprite, writePng("trail_sprite.png", 6, 6, [](int, int) { return 0xFFFFFFFFu; }).c_str()),
+      0);
   openHeadless(kW * 4, kH * 2);
   BeginBatchDraw();
   for (int frame = 0; frame < 12; ++frame) {

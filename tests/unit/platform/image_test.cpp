@@ -56,7 +56,10 @@ TEST(Image, FileThatCannotBeReadLeavesTheImageAsItWas) {
   openHeadless(10, 10);
   std::string good = writeTestPng();
   std::string png = readBytes(good);
-  struct Case { const char* name; std::string bytes; } cases[] = {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
       {"empty.png", ""},
       {"truncated.png", png.substr(0, png.size() / 2)},
       {"text.png", "this is not a picture"},
@@ -66,7 +69,7 @@ TEST(Image, FileThatCannotBeReadLeavesTheImageAsItWas) {
   mkdir(tempPath("folder.png").c_str(), 0700);
 
   const std::string bad[] = {tempPath("missing.png"), tempPath("empty.png"), tempPath("truncated.png"),
-                             tempPath("text.png"), tempPath("huge.png"), tempPath("folder.png")};
+                             tempPath("text.png"),    tempPath("huge.png"),  tempPath("folder.png")};
   for (const std::string& path : bad) {
     IMAGE image;
     ASSERT_EQ(loadimage(&image, good.c_str()), 0);

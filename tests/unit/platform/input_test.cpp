@@ -20,8 +20,14 @@ TEST(Mouse, MessagesComeInArrivalOrderAndMouseHitTakesNone) {
   EXPECT_TRUE(MouseHit());
   EXPECT_EQ(platform::mouse_queue_size(), 5u);
 
-  struct Expected { UINT message; int x, y; } expected[] = {
-      {WM_MOUSEMOVE, 1, 2}, {WM_LBUTTONDOWN, 3, 4}, {WM_LBUTTONUP, 5, 6}, {WM_RBUTTONDOWN, 7, 8}, {WM_MOUSEWHEEL, 9, 10}};
+  struct Expected {
+    UINT message;
+    int x, y;
+  } expected[] = {{WM_MOUSEMOVE, 1, 2},
+                  {WM_LBUTTONDOWN, 3, 4},
+                  {WM_LBUTTONUP, 5, 6},
+                  {WM_RBUTTONDOWN, 7, 8},
+                  {WM_MOUSEWHEEL, 9, 10}};
   for (const Expected& e : expected) {
     MOUSEMSG m = GetMouseMsg();
     EXPECT_EQ(m.uMsg, e.message);
@@ -119,7 +125,9 @@ TEST(Keys, HeldKeysHaveTheTopBitSet) {
 TEST(Keys, ShiftCtrlAndAltAreHeldWhileEitherOfTheirPairIs) {
   struct Case {
     int generic, left, right;
-  } cases[] = {{VK_SHIFT, VK_LSHIFT, VK_RSHIFT}, {VK_CONTROL, VK_LCONTROL, VK_RCONTROL}, {VK_MENU, VK_LMENU, VK_RMENU}};
+  } cases[] = {{VK_SHIFT, VK_LSHIFT, VK_RSHIFT},
+               {VK_CONTROL, VK_LCONTROL, VK_RCONTROL},
+               {VK_MENU, VK_LMENU, VK_RMENU}};
   for (const Case& c : cases) {
     for (int side : {c.left, c.right}) {
       SCOPED_TRACE(side);

@@ -17,7 +17,10 @@ int rowsOfColour(COLORREF colour, int x) { return countColour(colour, x, 0, x + 
 }  // namespace
 
 TEST(Shapes, LineIsAsThickAsTheLineStyle) {
-  struct Case { int thickness; int rows; } cases[] = {{1, 1}, {3, 3}, {5, 5}};
+  struct Case {
+    int thickness;
+    int rows;
+  } cases[] = {{1, 1}, {3, 3}, {5, 5}};
   for (const Case& c : cases) {
     prepare();
     setlinestyle(PS_SOLID, c.thickness);
@@ -80,7 +83,8 @@ TEST(Shapes, CirclesFillOrOutline) {
   prepare();
   solidcircle(50, 50, 1);
   EXPECT_EQ(countColour(kFill, 0, 0, 100, 100), 5) << "a plus sign: the centre and its four neighbours";
-  for (auto [x, y] : {std::pair{50, 50}, {49, 50}, {51, 50}, {50, 49}, {50, 51}}) EXPECT_EQ(platform::pixel(x, y), kFill);
+  for (auto [x, y] : {std::pair{50, 50}, {49, 50}, {51, 50}, {50, 49}, {50, 51}})
+    EXPECT_EQ(platform::pixel(x, y), kFill);
 
   prepare();
   solidcircle(50, 50, 10);  // symmetric about its centre pixel

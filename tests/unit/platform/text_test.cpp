@@ -97,7 +97,8 @@ TEST(Text, QualityThreeDrawsAliasedText) {
   settextstyle(&font);
   outtextxy(5, 5, "Sog");
   EXPECT_GT(countColour(WHITE, 0, 0, 120, 60), 50);
-  EXPECT_EQ(countColour(WHITE, 0, 0, 120, 60) + countColour(BLACK, 0, 0, 120, 60), 120 * 60) << "only black and white";
+  EXPECT_EQ(countColour(WHITE, 0, 0, 120, 60) + countColour(BLACK, 0, 0, 120, 60), 120 * 60)
+      << "only black and white";
 
   font.lfQuality = ANTIALIASED_QUALITY;
   settextstyle(&font);
@@ -133,8 +134,10 @@ TEST(Text, HeightZeroGivesTheDefaultFont) {
   for (bool wholeDescription : {false, true}) {
     SCOPED_TRACE(wholeDescription ? "settextstyle(&LOGFONT)" : "settextstyle(0, 0, face)");
     cleardevice();
-    if (wholeDescription) settextstyle(&font);
-    else settextstyle(0, 0, "Arial");
+    if (wholeDescription)
+      settextstyle(&font);
+    else
+      settextstyle(0, 0, "Arial");
     EXPECT_EQ(textheight("Sog"), 16);
     outtextxy(5, 5, "Sog");
     int differing = 0;

@@ -14,7 +14,8 @@ IMAGE solidSprite(const char* name, int w, int h, uint32_t argb) {
   return image;
 }
 
-const COLORREF kShip = RGB(255, 0, 0), kBullet = RGB(255, 0, 255), kFast = RGB(0, 255, 0), kSlow = RGB(0, 0, 255);
+const COLORREF kShip = RGB(255, 0, 0), kBullet = RGB(255, 0, 255), kFast = RGB(0, 255, 0),
+               kSlow = RGB(0, 0, 255);
 
 class BattleDrawing : public ::testing::Test {
  protected:

@@ -58,7 +58,12 @@ class BattleTexts : public ::testing::Test {
 }  // namespace
 
 TEST_F(BattleTexts, HeadsUpLineReadsHpScoreAndTheTargetSideShown) {
-  struct Case { const char* what; int hp, score, target; bool english; const char* line; } cases[] = {
+  struct Case {
+    const char* what;
+    int hp, score, target;
+    bool english;
+    const char* line;
+  } cases[] = {
       {"no target", 10, 0, -1, true, "HP: 10   Score: 0   Target: 无目标"},
       {"English target", 7, 40, 3, true, "HP: 7   Score: 40   Target: vocabulary"},
       {"Chinese target", 7, 40, 3, false, "HP: 7   Score: 40   Target: 词汇表"},
@@ -86,13 +91,19 @@ TEST_F(BattleTexts, TargetBesideTheShipIsTheSideTheBulletCarries) {
 }
 
 TEST_F(BattleTexts, LetterParticlesAreDrawnInTheirColoursWhileAlive) {
-  struct Particle { float x, y; int life; char letter; COLORREF colour; };
+  struct Particle {
+    float x, y;
+    int life;
+    char letter;
+    COLORREF colour;
+  };
   const Particle particles[] = {
       {200.0f, 300.0f, 9, 'W', RGB(230, 40, 200)},
       {300.0f, 300.0f, 9, 'M', RGB(40, 220, 60)},
       {400.0f, 300.0f, 0, 'W', RGB(230, 40, 200)},  // burnt out: not drawn
   };
-  for (const Particle& p : particles) game.letterParticles.push_back({p.x, p.y, 0, 0, p.life, p.letter, p.colour});
+  for (const Particle& p : particles)
+    game.letterParticles.push_back({p.x, p.y, 0, 0, p.life, p.letter, p.colour});
   game.draw();
   for (const Particle& p : particles) {
     // Antialiased on black, a letter's pixels are its colour at some strength: the strongest
@@ -108,7 +119,9 @@ TEST_F(BattleTexts, LetterParticlesAreDrawnInTheirColoursWhileAlive) {
     if (p.life > 0) {
       Rgb want{int(p.colour & 0xFF), int((p.colour >> 8) & 0xFF), int((p.colour >> 16) & 0xFF)};
       EXPECT_GT(lit, 20) << p.letter << " at " << x << " is drawn";
-      EXPECT_LE(std::abs(strongest.r - want.r) + std::abs(strongest.g - want.g) + std::abs(strongest.b - want.b), 30)
+      EXPECT_LE(
+          std::abs(strongest.r - want.r) + std::abs(strongest.g - want.g) + std::abs(strongest.b - want.b),
+          30)
           << p.letter << " at " << x << ": strongest pixel " << strongest << ", colour " << want;
     } else {
       EXPECT_EQ(lit, 0) << "a particle with no life left is not drawn";

@@ -18,7 +18,8 @@ std::string brokenInvariant(const Game& g) {
   if (g.targetWord != -1 && !pairIndex(g.targetWord)) return "target out of range";
   if (g.enemies.size() > 16) return "more than 16 enemies";
   for (const Enemy& e : g.enemies)
-    if (!e.alive || !pairIndex(e.wordIndex) || (e.type != 0 && e.type != 1) || e.hp < 1 || e.hp > 2) return "bad enemy";
+    if (!e.alive || !pairIndex(e.wordIndex) || (e.type != 0 && e.type != 1) || e.hp < 1 || e.hp > 2)
+      return "bad enemy";
   for (const Bullet& b : g.bullets)
     if (!b.alive || !pairIndex(b.wordIndex) || b.y < -20) return "bad bullet";
   for (const LetterParticle& p : g.letterParticles)
@@ -27,7 +28,8 @@ std::string brokenInvariant(const Game& g) {
     if (s.alpha <= 0 || s.alpha > 200 || s.radius > s.maxRadius) return "bad ring";
   if (g.stars.size() != 300) return "not 300 stars";
   for (const Star& s : g.stars)
-    if (s.x < 0 || s.x > 599 || s.y < 0 || s.y > 800 || s.brightness < 55 || s.brightness > 254) return "bad star";
+    if (s.x < 0 || s.x > 599 || s.y < 0 || s.y > 800 || s.brightness < 55 || s.brightness > 254)
+      return "bad star";
   if (g.gameOver != 0 && g.gameOver != 1) return "gameOver not 0 or 1";
   if (g.player.x < 30 || g.player.x > 570 || g.player.y < 30 || g.player.y > 770) return "ship off the field";
   return "";

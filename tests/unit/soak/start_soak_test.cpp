@@ -16,7 +16,8 @@ unsigned nextRandom() {
 }
 
 void pushRandomMouse() {
-  static const UINT messages[] = {WM_MOUSEMOVE, WM_MOUSEMOVE, WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_RBUTTONUP, WM_MOUSEWHEEL};
+  static const UINT messages[] = {WM_MOUSEMOVE,   WM_MOUSEMOVE, WM_MOUSEMOVE,
+                                  WM_LBUTTONDOWN, WM_RBUTTONUP, WM_MOUSEWHEEL};
   unsigned r = nextRandom();
   if (r % 3 == 0) return;  // some frames get nothing
   // Keep releases off the button: the screen must keep running.

@@ -39,7 +39,13 @@ TEST(StartButton, GrowsOneCallAfterThePointerEntersAndShrinksOneCallAfterItLeave
 }
 
 TEST(StartButton, ReleaseStartsTheBattleOnlyOverTheButton) {
-  struct Case { const char* what; bool ui; int uia; int x, y; bool starts; } cases[] = {
+  struct Case {
+    const char* what;
+    bool ui;
+    int uia;
+    int x, y;
+    bool starts;
+  } cases[] = {
       {"middle", false, 1, 450, 410, true},
       {"right edge", false, 1, 550, 410, true},
       {"bottom edge", false, 1, 450, 440, true},
@@ -86,7 +92,11 @@ TEST(StartButton, LoneReleaseTakenByTheWordFieldStartsTheBattleOnlyOverTheButton
   // A held click: the press went in an earlier frame, the release is the word field's one
   // message of this frame. The button answers it with the rectangle as passed, edges included,
   // and then takes no message of its own: the move queued behind the release stays.
-  struct Case { const char* what; int x, y; bool starts; } cases[] = {
+  struct Case {
+    const char* what;
+    int x, y;
+    bool starts;
+  } cases[] = {
       {"middle", 450, 410, true},
       {"top-left corner", 350, 380, true},
       {"bottom-right corner", 550, 440, true},

@@ -34,15 +34,16 @@ std::vector<std::string> linesOf(const std::string& text) {
 TEST(StartTraceMouseScript, ReadsMessagesInOrderAndRejectsMalformedLinesNamingTheLine) {
   std::vector<trace::ScriptedMouse> messages;
   std::string error;
-  ASSERT_TRUE(trace::parseMouseScript("# a held click\n"
-                                      "1 MOVE 450 410\n"
-                                      "\n"
-                                      "3\tLDOWN 450 410  # press\n"
-                                      "3 WHEEL -5 0\n"
-                                      "2 LUP 550 440\n"
-                                      "9 RDOWN 0 -1\n"
-                                      "9 RUP 100000 7",
-                                      messages, error))
+  ASSERT_TRUE(
+      trace::parseMouseScript("# a held click\n"
+                              "1 MOVE 450 410\n"
+                              "\n"
+                              "3\tLDOWN 450 410  # press\n"
+                              "3 WHEEL -5 0\n"
+                              "2 LUP 550 440\n"
+                              "9 RDOWN 0 -1\n"
+                              "9 RUP 100000 7",
+                              messages, error))
       << error;
   ASSERT_EQ(messages.size(), 6u);
   EXPECT_EQ(messages[0].frame, 1);
@@ -59,9 +60,9 @@ TEST(StartTraceMouseScript, ReadsMessagesInOrderAndRejectsMalformedLinesNamingTh
   EXPECT_EQ(messages[5].message, WM_RBUTTONUP);
   EXPECT_EQ(messages[5].wheel, 0);
 
-  const char* const badLines[] = {"0 MOVE 1 1",   "x MOVE 1 1",  "1 CLICK 1 1",   "1 move 1 1",   "1 MOVE 1",
-                                  "1 MOVE 1 1 1", "1 MOVE a 1",  "1 MOVE 1 --1",  "1 MOVE 100001 0", "-1 MOVE 1 1",
-                                  "1"};
+  const char* const badLines[] = {
+      "0 MOVE 1 1", "x MOVE 1 1",   "1 CLICK 1 1",     "1 move 1 1",  "1 MOVE 1", "1 MOVE 1 1 1",
+      "1 MOVE a 1", "1 MOVE 1 --1", "1 MOVE 100001 0", "-1 MOVE 1 1", "1"};
   for (const char* bad : badLines) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(trace::parseMouseScript(std::string("1 MOVE 2 3\n") + bad + "\n", messages, error));
@@ -72,7 +73,8 @@ TEST(StartTraceMouseScript, ReadsMessagesInOrderAndRejectsMalformedLinesNamingTh
 TEST(StartTraceArguments, SceneChoosesItsOwnOptions) {
   trace::Options options;
   std::string error;
-  ASSERT_TRUE(parseCommandLine({"--scene", "start", "--seed", "3", "--frames", "9", "--mouse", "m.txt"}, options, error))
+  ASSERT_TRUE(parseCommandLine({"--scene", "start", "--seed", "3", "--frames", "9", "--mouse", "m.txt"},
+                               options, error))
       << error;
   EXPECT_EQ(options.scene, "start");
   EXPECT_EQ(options.mouseFile, "m.txt");
@@ -99,7 +101,8 @@ TEST(StartTraceArguments, SceneChoosesItsOwnOptions) {
 
 TEST(StartTrace, PlaysTheScreenAsTheGameDoesAndStopsAtTheFrameThatTakesStart) {
   std::string script = ::testing::TempDir() + "glossavo_start_mouse.txt";
-  std::ofstream(script) << "2 MOVE 450 410\n4 MOVE 451 410\n4 LDOWN 451 410\n# held for a few frames\n7 LUP 451 410\n";
+  std::ofstream(script)
+      << "2 MOVE 450 410\n4 MOVE 451 410\n4 LDOWN 451 410\n# held for a few frames\n7 LUP 451 410\n";
   trace::Options options;
   options.scene = "start";
   options.seed = 5;
@@ -120,8 +123,9 @@ TEST(StartTrace, PlaysTheScreenAsTheGameDoesAndStopsAtTheFrameThatTakesStart) {
   Start::UI = false;
   Start::UIa = 0;
   EXPECT_EQ(lines[0], trace::startFrameJson(0, expected, nullptr, false));
-  EXPECT_NE(lines[0].find("\"phase\":0,\"hoveredIndex\":-1,\"UI\":false,\"UIa\":0,\"started\":false,\"queue\":0,"),
-            std::string::npos)
+  EXPECT_NE(
+      lines[0].find("\"phase\":0,\"hoveredIndex\":-1,\"UI\":false,\"UIa\":0,\"started\":false,\"queue\":0,"),
+      std::string::npos)
       << lines[0];
   EXPECT_NE(lines[0].find(",null,null]"), std::string::npos);
 

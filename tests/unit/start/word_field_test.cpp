@@ -15,7 +15,9 @@ Start::Screen quietScreen() {
   return screen;
 }
 
-struct Box { int w, h; };
+struct Box {
+  int w, h;
+};
 Box wordBox(const Start::fxzm& item) {
   settextstyle(static_cast<int>(item.size), 0, "Comic Sans MS");
   const char* word = fullEnglish[item.wordIndex].c_str();
@@ -60,7 +62,11 @@ TEST(WordField, PointerStrictlyInsideAWordStopsIt) {
   probe.items[3] = Start::fxzm{100, 100, 1, 20, 4, true};  // "accident"
   Box box = wordBox(probe.items[3]);
 
-  struct Case { const char* where; int x, y; bool hovered; } cases[] = {
+  struct Case {
+    const char* where;
+    int x, y;
+    bool hovered;
+  } cases[] = {
       {"inside", 101, 101, true},
       {"last pixel inside", 100 + box.w - 1, 100 + box.h - 1, true},
       {"on the left edge", 100, 110, false},
@@ -96,7 +102,7 @@ TEST(WordField, EarlierItemWinsAndHoverLastsUntilTheNextMessage) {
 
   // A word drifting under the resting pointer is not hovered until a new message comes.
   platform::push_mouse(WM_MOUSEMOVE, 305, 305);  // on item 9 ...
-  screen.items[9].x = 310;                         // ... which has just moved past it
+  screen.items[9].x = 310;                       // ... which has just moved past it
   Start::updateWordField(screen);
   EXPECT_EQ(screen.hoveredIndex, -1);
   screen.items[9].x = 290;
@@ -180,7 +186,10 @@ TEST(WordField, HoverTestAddsInSinglePrecision) {
   ASSERT_TRUE(found) << "no word of the bank is 62 pixels wide at sizes 15 to 34";
   ASSERT_GT(double(probe.x) + 62, 162.0);
 
-  struct Case { int mx; bool hovered; } cases[] = {{162, false}, {161, true}};
+  struct Case {
+    int mx;
+    bool hovered;
+  } cases[] = {{162, false}, {161, true}};
   for (const Case& c : cases) {
     Start::Screen screen = quietScreen();
     screen.items[6] = probe;

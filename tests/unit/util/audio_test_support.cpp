@@ -31,7 +31,7 @@ void put(std::FILE* f, uint32_t value, int bytes) {
 }
 
 size_t file_size(const std::string& path) {
-  struct stat info{};
+  struct stat info {};
   return stat(path.c_str(), &info) == 0 ? size_t(info.st_size) : 0;
 }
 }  // namespace

@@ -22,7 +22,9 @@ class ButtonTest : public testing::Test {
 bool table_equals(const std::vector<BUTTON_INFO>& snapshot) {
   return std::memcmp(snapshot.data(), buttonData, sizeof buttonData) == 0;
 }
-std::vector<BUTTON_INFO> snapshot() { return std::vector<BUTTON_INFO>(buttonData, buttonData + BUTTON_SLOTS); }
+std::vector<BUTTON_INFO> snapshot() {
+  return std::vector<BUTTON_INFO>(buttonData, buttonData + BUTTON_SLOTS);
+}
 
 bool rect_is(const RECT& r, LONG left, LONG top, LONG right, LONG bottom) {
   return r.left == left && r.top == top && r.right == right && r.bottom == bottom;
@@ -115,16 +117,16 @@ TEST_F(ButtonTest, IndexCountsInSlotOrder) {
   add_button(STATE_PLAYING, 0, "", 0, 0, 1, 1);  // 2
   add_button(STATE_MENU, 0, "", 0, 0, 1, 1);     // 3
   add_button(STATE_MENU, 0, "", 0, 0, 1, 1);     // 4
-  show_button(3, false);                          // hidden buttons still count
+  show_button(3, false);                         // hidden buttons still count
   struct Case {
     GAME_STATE state;
     int n;
     int handle;
   };
   const Case cases[] = {
-      {STATE_MENU, 0, 1},    {STATE_MENU, 1, 3},    {STATE_MENU, 2, 4},   {STATE_MENU, 3, 0},
-      {STATE_MENU, -1, 0},   {STATE_PLAYING, 0, 2}, {STATE_PLAYING, 1, 0}, {STATE_PAUSED, 0, 0},
-      {STATE_FREE, 0, 5},    {STATE_MENU, INT_MIN, 0},
+      {STATE_MENU, 0, 1},  {STATE_MENU, 1, 3},       {STATE_MENU, 2, 4},    {STATE_MENU, 3, 0},
+      {STATE_MENU, -1, 0}, {STATE_PLAYING, 0, 2},    {STATE_PLAYING, 1, 0}, {STATE_PAUSED, 0, 0},
+      {STATE_FREE, 0, 5},  {STATE_MENU, INT_MIN, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(button_index(c.state, c.n), c.handle) << "state " << c.state << " n " << c.n;

@@ -46,8 +46,14 @@ TEST(MathRandomTest, RangesOfDraws) {
     int min, max;   // every draw lies in [min, max]
   };
   const Case cases[] = {
-      {5, 6, 5, 5},        {10, 5, 10, 14},       {-10, 10, -10, 9},  {0, 3, 0, 2},
-      {7, 7, 7, 7},        {-3, -3, -3, -3},      {0, 0, 0, 0},       {0, 100000, 0, CRT_RAND_MAX},
+      {5, 6, 5, 5},
+      {10, 5, 10, 14},
+      {-10, 10, -10, 9},
+      {0, 3, 0, 2},
+      {7, 7, 7, 7},
+      {-3, -3, -3, -3},
+      {0, 0, 0, 0},
+      {0, 100000, 0, CRT_RAND_MAX},
       {INT_MIN, INT_MAX, INT_MIN, int((long long)INT_MIN + CRT_RAND_MAX)},  // the span overflows an int
   };
   crt_srand(4242);
@@ -77,11 +83,18 @@ TEST(MathAngleTest, DirectionsInRadiansAndDegrees) {
     float radians, degrees;
   };
   const Case cases[] = {
-      {1, 1, kPi / 4, 45},          {-1, 1, 3 * kPi / 4, 135}, {0, -1, 3 * kPi / 2, 270},
-      {1, -1, 7 * kPi / 4, 315},    {0, 1, kPi / 2, 90},       {-1, -1, 5 * kPi / 4, 225},
+      {1, 1, kPi / 4, 45},
+      {-1, 1, 3 * kPi / 4, 135},
+      {0, -1, 3 * kPi / 2, 270},
+      {1, -1, 7 * kPi / 4, 315},
+      {0, 1, kPi / 2, 90},
+      {-1, -1, 5 * kPi / 4, 225},
       {3, 4, 0.92729521f, 53.1301f},
-      {1, 0, 0, 0},                 {-1, 0, 0, 0},             {0, 0, 0, 0},
-      {-1e6f, 0, 0, 0},             {5, -0.0f, 0, 0},
+      {1, 0, 0, 0},
+      {-1, 0, 0, 0},
+      {0, 0, 0, 0},
+      {-1e6f, 0, 0, 0},
+      {5, -0.0f, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "(" << c.x << ", " << c.y << ")");
@@ -127,7 +140,10 @@ TEST(MathVectorTest, ArithmeticLengthAndDistance) {
     float distance;
   };
   const Case cases[] = {
-      {{0, 0}, {3, 4}, 5}, {{1, 1}, {1, 1}, 0}, {{-1, -1}, {2, 3}, 5}, {{0, 0}, {1, 1}, 1.4142135f},
+      {{0, 0}, {3, 4}, 5},
+      {{1, 1}, {1, 1}, 0},
+      {{-1, -1}, {2, 3}, 5},
+      {{0, 0}, {1, 1}, 1.4142135f},
   };
   for (const Case& c : cases) {
     EXPECT_FLOAT_EQ(distance(c.from, c.to), c.distance);
@@ -141,11 +157,9 @@ TEST(MathVectorTest, Normalize) {
     vec2 v, expected;
   };
   const Case cases[] = {
-      {{3, 4}, {0.6f, 0.8f}},
-      {{0, 0}, {0, 0}},
-      {{-2, 0}, {-1, 0}},
-      {{0, 0.5f}, {0, 1}},
-      {{1e-30f, 0}, {1e-30f, 0}},  // its squared length underflows to 0: returned as it is
+      {{3, 4}, {0.6f, 0.8f}}, {{0, 0}, {0, 0}},           {{-2, 0}, {-1, 0}},
+      {{0, 0.5f}, {0, 1}},    {{1e-30f, 0}, {1e-30f, 0}},  // its squared length underflows to 0: returned as
+                                                           // it is
   };
   for (const Case& c : cases) {
     vec2 n = normalize(c.v);

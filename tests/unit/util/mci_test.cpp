@@ -73,8 +73,8 @@ TEST(MciParseTest, CommandTable) {
     SCOPED_TRACE(c.text);
     MciCommand cmd;
     EXPECT_EQ(parse_mci_command(c.text, cmd), c.error);
-    if (c.error == 0 || c.error == MCIERR_UNRECOGNIZED_KEYWORD ||
-        c.error == MCIERR_MISSING_STRING_ARGUMENT || c.error == MCIERR_CANNOT_USE_ALL) {
+    if (c.error == 0 || c.error == MCIERR_UNRECOGNIZED_KEYWORD || c.error == MCIERR_MISSING_STRING_ARGUMENT ||
+        c.error == MCIERR_CANNOT_USE_ALL) {
       // What was read before the fault is where it stood.
       EXPECT_EQ(cmd.verb, c.verb);
       EXPECT_EQ(cmd.file, c.file);
@@ -136,7 +136,7 @@ TEST_F(MciSendTest, ErrorNumbers) {
       {"close nobody", MCIERR_INVALID_DEVICE_NAME},
       {"open " + scratch_dir() + "missing.wav alias m", MCIERR_FILE_NOT_FOUND},
       {"open " + scratch_dir() + " alias d", MCIERR_FILE_NOT_FOUND},  // a folder
-      {"open /dev/zero alias z", MCIERR_FILE_NOT_FOUND},             // a device, never read
+      {"open /dev/zero alias z", MCIERR_FILE_NOT_FOUND},              // a device, never read
       {"open " + text + " alias n", MCIERR_INVALID_FILE},
       {"open " + tone + " alias T", MCIERR_DUPLICATE_ALIAS},
       {"jump t", MCIERR_UNRECOGNIZED_COMMAND},
@@ -286,9 +286,10 @@ TEST_F(MciSendTest, ChineseFileNamesArriveAsGbk) {
 }
 
 TEST_F(MciSendTest, GarbageNeverOverrunsTheReply) {
-  const char* words[] = {"open", "close", "play", "pause", "resume", "stop", "status", "alias",
-                         "repeat", "mode", "position", "length", "all", "\"", "t", " ", "seek", "to", "start", "end",
-                         "notify", "type", "\xD2\xF4", "\x81", tone.c_str()};
+  const char* words[] = {"open",  "close",    "play", "pause",     "resume", "stop", "status",
+                         "alias", "repeat",   "mode", "position",  "length", "all",  "\"",
+                         "t",     " ",        "seek", "to",        "start",  "end",  "notify",
+                         "type",  "\xD2\xF4", "\x81", tone.c_str()};
   ASSERT_EQ(send("open " + tone + " alias t"), 0u);
   srand(12345);
   for (int round = 0; round < 3000; ++round) {

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "easyxex.h"
 #include "audio/mci_command.h"
+#include "easyxex.h"
 #include "util/audio_test_support.h"
 
 using audiotest::output_mark;
@@ -212,8 +212,7 @@ int exercise_without_device(const std::string& file) {
   check(play_sound("missing.wav", false) == FALSE, "no default sound either");
   stop_sound();
   char reply[8] = "xxxxxxx";
-  check(mciSendStringA("status bgm mode", reply, sizeof reply, nullptr) == MCIERR_HARDWARE &&
-            reply[0] == 0,
+  check(mciSendStringA("status bgm mode", reply, sizeof reply, nullptr) == MCIERR_HARDWARE && reply[0] == 0,
         "status query: no-device error and an empty reply");
   return failures;
 }

@@ -30,24 +30,46 @@ bool sameTransform(const XFORM& a, const XFORM& b) {
 }  // namespace
 
 TEST(SpriteDraw, RotateDrawPlacesTheAnchorOnThePoint) {
-  struct Probe { int x, y; COLORREF colour; };
+  struct Probe {
+    int x, y;
+    COLORREF colour;
+  };
   struct Case {
     const char* what;
     int ax, ay, w, h;
     float degrees;
     std::vector<Probe> probes;
   } cases[] = {
-      {"plain, anchor at the corner", 0, 0, 6, 4, 0, {{20, 20, kGreen}, {20, 21, kRed}, {25, 23, kBlue}, {26, 20, BLACK}, {19, 20, BLACK}}},
+      {"plain, anchor at the corner",
+       0,
+       0,
+       6,
+       4,
+       0,
+       {{20, 20, kGreen}, {20, 21, kRed}, {25, 23, kBlue}, {26, 20, BLACK}, {19, 20, BLACK}}},
       {"centred", 3, 2, 6, 4, 0, {{17, 18, kGreen}, {22, 21, kBlue}, {16, 18, BLACK}, {23, 21, BLACK}}},
-      {"mirrored left-right, still centred", 3, 2, -6, 4, 0, {{22, 18, kGreen}, {17, 21, kBlue}, {16, 18, BLACK}, {23, 18, BLACK}}},
+      {"mirrored left-right, still centred",
+       3,
+       2,
+       -6,
+       4,
+       0,
+       {{22, 18, kGreen}, {17, 21, kBlue}, {16, 18, BLACK}, {23, 18, BLACK}}},
       {"mirrored top-bottom", 3, 2, 6, -4, 0, {{17, 21, kGreen}, {17, 18, kRed}, {22, 18, kBlue}}},
       // Turned clockwise: the image's right side points down, its top row becomes the right column.
-      {"turned 90 degrees", 0, 0, 6, 4, 90, {{19, 20, kGreen}, {18, 20, kRed}, {19, 25, kBlue}, {16, 25, kBlue}, {20, 20, BLACK}}},
+      {"turned 90 degrees",
+       0,
+       0,
+       6,
+       4,
+       90,
+       {{19, 20, kGreen}, {18, 20, kRed}, {19, 25, kBlue}, {16, 25, kBlue}, {20, 20, BLACK}}},
   };
   for (const Case& c : cases) {
     openHeadless(40, 40);
     drawMarker(c.ax, c.ay, 20, 20, c.w, c.h, c.degrees);
-    for (const Probe& p : c.probes) EXPECT_EQ(platform::pixel(p.x, p.y), p.colour) << c.what << " at " << p.x << "," << p.y;
+    for (const Probe& p : c.probes)
+      EXPECT_EQ(platform::pixel(p.x, p.y), p.colour) << c.what << " at " << p.x << "," << p.y;
   }
 }
 
@@ -117,14 +139,20 @@ TEST(SpriteDraw, MatrixHelpersAppendInOrder) {
 // centres map well inside one source pixel are compared, so rounding at edges does not count.
 TEST(SpriteDraw, TurnedMirroredStretchedSubRectangleFollowsTheModel) {
   // 10 x 8, every pixel its own opaque colour.
-  auto colourAt = [](int sx, int sy) { return RGB(20 + 23 * sx, 20 + 29 * sy, 90 + 15 * ((sx + 2 * sy) % 10)); };
+  auto colourAt = [](int sx, int sy) {
+    return RGB(20 + 23 * sx, 20 + 29 * sy, 90 + 15 * ((sx + 2 * sy) % 10));
+  };
   IMAGE picture;
   loadimage(&picture, writePng("patch.png", 10, 8, [&](int x, int y) -> uint32_t {
                         COLORREF c = colourAt(x, y);
                         return 0xFF000000u | (c & 0xFFu) << 16 | (c & 0xFF00u) | (c >> 16 & 0xFFu);
                       }).c_str());
 
-  struct Case { const char* what; int w, h; float degrees; } cases[] = {
+  struct Case {
+    const char* what;
+    int w, h;
+    float degrees;
+  } cases[] = {
       {"mirrored left-right, stretched, 30 degrees", -12, 9, 30},
       {"mirrored top-bottom, stretched, -50 degrees", 16, -6, -50},
       {"mirrored both ways, 200 degrees", -8, -9, 200},
