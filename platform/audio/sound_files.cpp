@@ -8,7 +8,7 @@
 namespace audio {
 
 static FileLookup lookup(const std::string& path) {
-  struct stat info;
+  struct stat info {};
   if (path.empty() || stat(path.c_str(), &info) != 0) return FileLookup::Missing;
   return S_ISREG(info.st_mode) ? FileLookup::Found : FileLookup::NotAFile;
 }

@@ -81,7 +81,7 @@ void present_now() {
 }  // namespace
 
 double now_ms() {
-  timespec t;
+  timespec t{};
   clock_gettime(CLOCK_MONOTONIC, &t);
   return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
 }
@@ -143,8 +143,8 @@ void detach_canvas() {
   int stride = cairo_image_surface_get_stride(window);
   cairo_surface_t* own = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   for (int y = 0; y < height; ++y)
-    std::memcpy(cairo_image_surface_get_data(own) + y * cairo_image_surface_get_stride(own),
-                cairo_image_surface_get_data(window) + y * stride, 4 * size_t(width));
+    std::memcpy(cairo_image_surface_get_data(own) + size_t(y) * cairo_image_surface_get_stride(own),
+                cairo_image_surface_get_data(window) + size_t(y) * stride, 4 * size_t(width));
   cairo_surface_mark_dirty(own);
   cairo_surface_set_device_scale(own, gWindowScale, gWindowScale);
   replace_surface(image.dc, own);
@@ -313,10 +313,10 @@ COLORREF pixel(int x, int y) {
     x = static_cast<int>((x + 0.5) * gWindowScale);
     y = static_cast<int>((y + 0.5) * gWindowScale);
   }
-  const unsigned char* row =
-      cairo_image_surface_get_data(image.dc->surface) + y * cairo_image_surface_get_stride(image.dc->surface);
+  const unsigned char* row = cairo_image_surface_get_data(image.dc->surface) +
+                             size_t(y) * cairo_image_surface_get_stride(image.dc->surface);
   uint32_t argb;
-  std::memcpy(&argb, row + 4 * x, 4);
+  std::memcpy(&argb, row + 4 * size_t(x), 4);
   return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
 }
 

@@ -94,7 +94,8 @@ void paint_full_row(uint32_t* pixels, int y, uint32_t value) {
       d.known[row + s] = value;
       d.touched[row + s] = 1;
     }
-    fill_segments(pixels + first * kDamageSegment, pixels + std::min(s * kDamageSegment, d.width), value);
+    fill_segments(pixels + size_t(first) * kDamageSegment, pixels + std::min(s * kDamageSegment, d.width),
+                  value);
   }
 }
 

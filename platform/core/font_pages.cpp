@@ -34,7 +34,8 @@ void release_font_pages() {
     // Only mappings nobody can write to: their pages always equal the file's, so dropping them
     // loses nothing.
     if (permissions[1] != '-' || !is_font_file(path)) continue;
-    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+    // The address comes from /proc as a number: a cast is the only way to name it.
+    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);  // NOLINT(performance-no-int-to-ptr)
   }
   std::fclose(maps);
 }

@@ -23,14 +23,16 @@ std::string gbk_to_utf8(const char* text) {
   if (is_ascii(text)) return std::string(text);
 
   // One converter for the whole run: opening one costs far more than a conversion.
+  // iconv's failure value is (iconv_t)-1, an integer cast to a pointer by its definition.
   static iconv_t converter = [] {
     iconv_t c = iconv_open("UTF-8", "CP936");
-    return c != (iconv_t)-1 ? c : iconv_open("UTF-8", "GBK");
+    return c != (iconv_t)-1 ? c : iconv_open("UTF-8", "GBK");  // NOLINT(performance-no-int-to-ptr)
   }();
   std::string out;
   size_t inLeft = std::strlen(text);
   char* in = const_cast<char*>(text);
-  if (converter == (iconv_t)-1) {  // no converter at all: keep the ASCII, mark the rest
+  // No converter at all: keep the ASCII, mark the rest.
+  if (converter == (iconv_t)-1) {  // NOLINT(performance-no-int-to-ptr)
     for (; *in; ++in) out += (static_cast<unsigned char>(*in) < 0x80) ? std::string(1, *in) : "\xEF\xBF\xBD";
     return out;
   }

@@ -35,7 +35,7 @@ BOOL SetWorldTransform(HDC hdc, const XFORM* xf) {
 
 BOOL CombineTransform(XFORM* out, const XFORM* a, const XFORM* b) {
   if (!out || !a || !b) return FALSE;
-  XFORM r;  // computed aside: out may be a or b
+  XFORM r{};  // computed aside: out may be a or b
   r.eM11 = a->eM11 * b->eM11 + a->eM12 * b->eM21;
   r.eM12 = a->eM11 * b->eM12 + a->eM12 * b->eM22;
   r.eM21 = a->eM21 * b->eM11 + a->eM22 * b->eM21;

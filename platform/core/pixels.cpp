@@ -51,7 +51,8 @@ void fill_pixel_value(cairo_surface_t* surface, int x0, int y0, int x1, int y1, 
   cairo_surface_flush(surface);
   unsigned char* data = cairo_image_surface_get_data(surface);
   int stride = cairo_image_surface_get_stride(surface);
-  for (int y = y0; y <= y1; ++y) fill_row(reinterpret_cast<uint32_t*>(data + y * stride), x0, x1, value);
+  for (int y = y0; y <= y1; ++y)
+    fill_row(reinterpret_cast<uint32_t*>(data + size_t(y) * stride), x0, x1, value);
   cairo_surface_mark_dirty_rectangle(surface, x0, y0, x1 - x0 + 1, y1 - y0 + 1);
 }
 
@@ -76,7 +77,7 @@ void fill_scaled_disc(cairo_surface_t* surface, double scale, int x, int y, int 
     // The device pixels whose centres lie inside the disc.
     int i0 = std::max(0, static_cast<int>(std::ceil(cx - half - 0.5)));
     int i1 = std::min(width - 1, static_cast<int>(std::floor(cx + half - 0.5)));
-    if (i0 <= i1) fill_row(reinterpret_cast<uint32_t*>(data + j * stride), i0, i1, value);
+    if (i0 <= i1) fill_row(reinterpret_cast<uint32_t*>(data + size_t(j) * stride), i0, i1, value);
   }
   cairo_surface_mark_dirty(surface);
 }
@@ -117,8 +118,8 @@ void paint_through_mask(cairo_surface_t* surface, cairo_surface_t* mask, int x, 
   uint32_t r = color & 0xFF, g = (color >> 8) & 0xFF, b = (color >> 16) & 0xFF;
   uint32_t solid = opaque(color);
   for (int my = y0; my < y1; ++my) {
-    uint32_t* row = reinterpret_cast<uint32_t*>(data + (y + my) * stride) + x;
-    const unsigned char* cover = coverage + my * maskStride;
+    uint32_t* row = reinterpret_cast<uint32_t*>(data + size_t(y + my) * stride) + x;
+    const unsigned char* cover = coverage + size_t(my) * maskStride;
     for (int mx = x0; mx < x1; ++mx) {
       uint32_t a = cover[mx];
       if (a == 0) continue;

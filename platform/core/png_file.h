@@ -11,7 +11,7 @@ constexpr long long kMaxPngFileBytes = 16ll * 1024 * 1024;
 // through floating point at three times the cost), or more than kMaxPngSide on either side, is
 // refused before the pixels are decoded. The costliest file accepted takes about 0.15 s of CPU.
 constexpr unsigned kMaxPngSide = 8192;
-constexpr unsigned long long kMaxPngPixels = 1024 * 1024;
+constexpr unsigned long long kMaxPngPixels = 1024ULL * 1024;
 
 // The PNG at `path` with only the chunks that decoding needs (header, palette, transparency,
 // pixel data, end), each chunk kept whole with its checksum; every other chunk is skipped

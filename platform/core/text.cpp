@@ -60,7 +60,7 @@ struct Fonts {
 // The cache holds the texts a scene keeps drawing (about a hundred, some 100 KB of masks); past
 // this many bytes it starts afresh, so that a long session's ever-new texts (scores, glosses,
 // word sizes) cannot keep the process's memory growing.
-constexpr size_t kMaxCachedBytes = 512 * 1024;
+constexpr size_t kMaxCachedBytes = size_t(512) * 1024;
 
 PangoContext* make_context(PangoFontMap* map, cairo_antialias_t antialias) {
   PangoContext* context = pango_font_map_create_context(map);

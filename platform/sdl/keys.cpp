@@ -57,7 +57,7 @@ int scancode_key(SDL_Scancode code, bool numLock) {
     case SDL_SCANCODE_KP_MULTIPLY: return VK_MULTIPLY;
     case SDL_SCANCODE_KP_MINUS: return VK_SUBTRACT;
     case SDL_SCANCODE_KP_PLUS: return VK_ADD;
-    case SDL_SCANCODE_KP_ENTER: return VK_RETURN;
+    case SDL_SCANCODE_KP_ENTER:
     case SDL_SCANCODE_RETURN: return VK_RETURN;
     case SDL_SCANCODE_ESCAPE: return VK_ESCAPE;
     case SDL_SCANCODE_BACKSPACE: return VK_BACK;
@@ -96,7 +96,7 @@ int scancode_key(SDL_Scancode code, bool numLock) {
     case SDL_SCANCODE_SLASH: return VK_OEM_2;
     case SDL_SCANCODE_GRAVE: return VK_OEM_3;
     case SDL_SCANCODE_LEFTBRACKET: return VK_OEM_4;
-    case SDL_SCANCODE_BACKSLASH: return VK_OEM_5;
+    case SDL_SCANCODE_BACKSLASH:
     case SDL_SCANCODE_NONUSHASH: return VK_OEM_5;
     case SDL_SCANCODE_RIGHTBRACKET: return VK_OEM_6;
     case SDL_SCANCODE_APOSTROPHE: return VK_OEM_7;
@@ -156,8 +156,8 @@ int keysym_key(KeySym sym) {
 // What each X key code gives, with Num Lock off and on (they differ on the keypad only).
 struct X11Layout {
   Display* display = nullptr;
-  int off[256];
-  int on[256];
+  int off[256] = {};
+  int on[256] = {};
   unsigned numLockMask = 0;
   bool hasKeypad = false;
 };

@@ -88,12 +88,12 @@ void start_video() {
   // Ask for the display that is there; with none, say so at once rather than let SDL probe
   // (and print) its way down to a driver that shows nothing.
   if (!std::getenv("SDL_VIDEODRIVER")) {
-    if (desktop::prefer_wayland())
+    // Wayland when it is preferred (decorations available), or when it is all there is.
+    bool wayland = desktop::prefer_wayland() || (!std::getenv("DISPLAY") && std::getenv("WAYLAND_DISPLAY"));
+    if (wayland)
       SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
     else if (std::getenv("DISPLAY"))
       SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    else if (std::getenv("WAYLAND_DISPLAY"))
-      SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
     else
       no_display("no display found (is DISPLAY set?)");
   }
@@ -273,8 +273,8 @@ void present(cairo_surface_t* canvas) {
     int fromPitch = cairo_image_surface_get_stride(canvas);
     if (same_layout_as_canvas(target)) {
       for (int y = 0; y < h; ++y)
-        std::memcpy(static_cast<unsigned char*>(target->pixels) + y * target->pitch, from + y * fromPitch,
-                    4 * size_t(w));
+        std::memcpy(static_cast<unsigned char*>(target->pixels) + size_t(y) * target->pitch,
+                    from + size_t(y) * fromPitch, 4 * size_t(w));
     } else {
       SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, from, fromPitch, target->format->format,
                         target->pixels, target->pitch);

@@ -49,7 +49,7 @@ void append_icon(std::vector<long>& out, cairo_surface_t* ship, int size) {
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
       uint32_t p;
-      std::memcpy(&p, data + y * stride + 4 * x, 4);
+      std::memcpy(&p, data + size_t(y) * stride + 4 * size_t(x), 4);
       uint32_t a = p >> 24;
       auto unpremultiply = [a](uint32_t c) { return a ? (c * 255 + a / 2) / a : 0; };
       out.push_back(long((a << 24) | (unpremultiply((p >> 16) & 0xFF) << 16) |

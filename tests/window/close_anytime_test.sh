@@ -11,11 +11,12 @@ send_close=$BUILD_DIR/send-close
 [ -x "$send_close" ] || fail "$send_close is missing: build the send-close target"
 rounds=${CLOSE_ROUNDS:-3}
 
-# A game folder whose four sprites are large files of noise (640 x 640 pixels with alpha, which
-# no compression shrinks), so that starting a battle takes a noticeable while.
+# A game folder whose four sprites are large files of noise (1024 x 1024 pixels with alpha, the
+# most a sprite may have, which no compression shrinks), so that starting a battle takes a
+# noticeable while (about 0.4 s of CPU on a quiet machine).
 slow=$ARTIFACTS/slow-sprites
 mkdir -p "$slow"
-convert -size 640x640 xc: +noise Random -alpha set -channel A -fx 'rand()' +channel "PNG32:$slow/plan.png" ||
+convert -size 1024x1024 xc: +noise Random -alpha set -channel A -fx 'rand()' +channel "PNG32:$slow/plan.png" ||
   fail "cannot make the noise sprite"
 for name in 子弹.png guai1.png guai2.png; do cp "$slow/plan.png" "$slow/$name"; done
 cp "$BUILD_DIR/glossavo" "$slow/"
@@ -42,7 +43,7 @@ STEP="close while the sprites load"
 for round in $(seq 1 "$rounds"); do
   start_game "$slow"
   wait_window 900x600
-  click_start_then "$WINDOW" sleep 0.1
+  click_start_then "$WINDOW" sleep 0.03
   "$send_close" "$WINDOW" || fail "the start window was gone before the close"
   expect_exit 10000 0  # after the load, which a busy machine can stretch to seconds
 done

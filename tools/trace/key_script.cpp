@@ -54,19 +54,12 @@ bool parseFrameRange(const std::string& text, int& first, int& last) {
 
 bool parseKeyScript(const std::string& text, std::vector<KeySpan>& spans, std::string& error) {
   spans.clear();
-  std::istringstream lines(text);
-  std::string line;
-  int lineNumber = 0;
-  while (std::getline(lines, line)) {
-    ++lineNumber;
-    size_t comment = line.find('#');
-    if (comment != std::string::npos) line.erase(comment);
-    std::istringstream words(line);
+  for (const ScriptLine& line : scriptLines(text)) {
+    std::istringstream words(line.text);
     std::string range;
-    if (!(words >> range)) continue;  // blank or comment only
-
+    words >> range;
     KeySpan span;
-    std::string where = "key script line " + std::to_string(lineNumber) + ": ";
+    std::string where = "key script line " + std::to_string(line.number) + ": ";
     if (!parseFrameRange(range, span.first, span.last)) {
       error = where + "'" + range + "' is not a frame A or a span A-B with 1 <= A <= B";
       return false;
@@ -87,6 +80,21 @@ bool parseKeyScript(const std::string& text, std::vector<KeySpan>& spans, std::s
     spans.push_back(span);
   }
   return true;
+}
+
+std::vector<ScriptLine> scriptLines(const std::string& text) {
+  std::vector<ScriptLine> said;
+  std::istringstream lines(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(lines, line)) {
+    ++number;
+    size_t comment = line.find('#');
+    if (comment != std::string::npos) line.erase(comment);
+    if (line.find_first_not_of(" \t\r\v\f") == std::string::npos) continue;  // blank or comment only
+    said.push_back(ScriptLine{number, line});
+  }
+  return said;
 }
 
 bool keyHeldInFrame(const std::vector<KeySpan>& spans, int frame, int vk) {

@@ -22,6 +22,14 @@ bool keyHeldInFrame(const std::vector<KeySpan>& spans, int frame, int vk);
 // The virtual-key codes a script can name, in the order UP, DOWN, LEFT, RIGHT, SPACE.
 extern const int kScriptKeys[5];
 
+// The lines of a script that say something: '#' starts a comment, blank lines are skipped. Each
+// comes with its number (from 1), for error messages.
+struct ScriptLine {
+  int number = 0;
+  std::string text;  // without its comment
+};
+std::vector<ScriptLine> scriptLines(const std::string& text);
+
 // A whole decimal number of digits only, at most `max`.
 bool parseWholeNumber(const std::string& text, long long max, long long& value);
 

@@ -42,18 +42,11 @@ bool parseCoordinate(const std::string& text, int& value) {
 
 bool parseMouseScript(const std::string& text, std::vector<ScriptedMouse>& messages, std::string& error) {
   messages.clear();
-  std::istringstream lines(text);
-  std::string line;
-  int lineNumber = 0;
-  while (std::getline(lines, line)) {
-    ++lineNumber;
-    size_t comment = line.find('#');
-    if (comment != std::string::npos) line.erase(comment);
-    std::istringstream words(line);
+  for (const ScriptLine& line : scriptLines(text)) {
+    std::istringstream words(line.text);
     std::string frame, name, x, y, extra;
-    if (!(words >> frame)) continue;  // blank or comment only
-
-    std::string where = "mouse script line " + std::to_string(lineNumber) + ": ";
+    words >> frame;
+    std::string where = "mouse script line " + std::to_string(line.number) + ": ";
     ScriptedMouse m{};
     long long f = 0;
     if (!parseWholeNumber(frame, INT_MAX, f) || f < 1) {

@@ -27,6 +27,7 @@ inline void useTestSprites() {
 inline std::vector<int> randSequence(unsigned seed, int count) {
   crt_srand(seed);
   std::vector<int> values;
+  values.reserve(count);
   for (int i = 0; i < count; ++i) values.push_back(crt_rand());
   return values;
 }
