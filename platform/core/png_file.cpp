@@ -72,7 +72,7 @@ bool read_chunks(FILE* in, long long fileSize, std::string* png) {
 
 bool read_png_within_limits(const std::string& path, std::string* png) {
   png->clear();
-  struct stat info;
+  struct stat info {};
   if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxPngFileBytes)
     return false;
   FILE* in = std::fopen(path.c_str(), "rb");

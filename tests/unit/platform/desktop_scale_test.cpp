@@ -87,8 +87,10 @@ struct ScaledSurface {
   uint32_t at(int x, int y) const {
     cairo_surface_flush(surface);
     uint32_t p;
-    std::memcpy(
-        &p, cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface) + 4 * x, 4);
+    std::memcpy(&p,
+                cairo_image_surface_get_data(surface) + size_t(y) * cairo_image_surface_get_stride(surface) +
+                    4 * size_t(x),
+                4);
     return p & 0xFFFFFF;
   }
 };

@@ -152,12 +152,12 @@ TEST(WordField, EachNewItemTakesFiveDrawsInTheOrderXYSpeedSizeWord) {
   openHeadless(900, 600);
   for (unsigned seed : {1u, 9u, 4242u}) {
     crt_srand(seed);
-    std::vector<int> d;
-    for (int i = 0; i < 5 * Start::ITEM_COUNT + 1; ++i) d.push_back(crt_rand());
+    std::vector<int> d(5 * size_t(Start::ITEM_COUNT) + 1);
+    for (int& draw : d) draw = crt_rand();
     crt_srand(seed);
     Start::Screen screen = Start::openScreen();
     for (int k = 0; k < Start::ITEM_COUNT; ++k) {
-      const int* draw = &d[5 * k];
+      const int* draw = &d[5 * size_t(k)];
       const Start::fxzm& item = screen.items[k];
       SCOPED_TRACE("seed " + std::to_string(seed) + ", item " + std::to_string(k));
       EXPECT_EQ(item.x, float(draw[0] % 1000 - 200));
@@ -166,7 +166,7 @@ TEST(WordField, EachNewItemTakesFiveDrawsInTheOrderXYSpeedSizeWord) {
       EXPECT_EQ(item.size, float(draw[3] % 20 + 15));
       EXPECT_EQ(item.wordIndex, draw[4] % FULL_WORD_COUNT);
     }
-    EXPECT_EQ(crt_rand(), d[5 * Start::ITEM_COUNT]) << "twenty items take a hundred draws";
+    EXPECT_EQ(crt_rand(), d[5 * size_t(Start::ITEM_COUNT)]) << "twenty items take a hundred draws";
   }
 }
 

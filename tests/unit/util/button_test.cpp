@@ -19,8 +19,17 @@ class ButtonTest : public testing::Test {
   void TearDown() override { SetUp(); }
 };
 
+// Field by field: the record has padding bytes, which a byte comparison would count.
+bool same_button(const BUTTON_INFO& a, const BUTTON_INFO& b) {
+  return a.state == b.state && a.command == b.command && std::memcmp(a.text, b.text, sizeof a.text) == 0 &&
+         a.rect.left == b.rect.left && a.rect.top == b.rect.top && a.rect.right == b.rect.right &&
+         a.rect.bottom == b.rect.bottom && a.visible == b.visible;
+}
 bool table_equals(const std::vector<BUTTON_INFO>& snapshot) {
-  return std::memcmp(snapshot.data(), buttonData, sizeof buttonData) == 0;
+  if (snapshot.size() != size_t(BUTTON_SLOTS)) return false;
+  for (size_t i = 0; i < snapshot.size(); ++i)
+    if (!same_button(snapshot[i], buttonData[i])) return false;
+  return true;
 }
 std::vector<BUTTON_INFO> snapshot() {
   return std::vector<BUTTON_INFO>(buttonData, buttonData + BUTTON_SLOTS);
