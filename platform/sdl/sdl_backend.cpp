@@ -311,7 +311,24 @@ void poll() {
   while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);
 }
 
-bool read_keys(bool down[256]) { return sdlkeys::read_x11_keys(gWindow, down); }
+bool read_keys(bool down[256]) {
+  // The game asks for several keys in a row (six a battle frame), and each question is a round
+  // trip to the X server: ask at most once a millisecond, as poll looks at events, and answer the
+  // rest from that reply. A new window always asks afresh.
+  static bool lastDown[256];
+  static bool lastAnswered = false;
+  static double lastAsked = -1e9;
+  static SDL_Window* askedFor = nullptr;
+  double now = core::now_ms();
+  if (now - lastAsked >= 1.0 || askedFor != gWindow) {
+    std::memset(lastDown, 0, sizeof lastDown);
+    lastAnswered = sdlkeys::read_x11_keys(gWindow, lastDown);
+    lastAsked = now;
+    askedFor = gWindow;
+  }
+  if (lastAnswered) std::memcpy(down, lastDown, sizeof lastDown);
+  return lastAnswered;
+}
 
 void wait(int ms) {
   if (!gVideoReady) {
