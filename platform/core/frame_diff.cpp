@@ -1,5 +1,7 @@
 // Finds what changed between two frames, tile by tile, and keeps the last frame for the next
-// comparison. Reading two frames costs far less than having the X server copy a whole one.
+// comparison. Reading two frames costs far less than having the X server copy a whole one, and
+// the X server's share grows with the pixels it is sent: small tiles send little more than what
+// changed (a falling star changes 9 pixels, a 64-pixel tile would send 256).
 #include "frame_diff.h"
 
 #include <algorithm>
@@ -8,12 +10,43 @@
 namespace core {
 
 namespace {
+static_assert(kDiffSegment % kDiffTileWidth == 0, "a segment holds whole tiles");
+constexpr int kTilesPerSegment = kDiffSegment / kDiffTileWidth;
+
 void take_whole_frame(FrameShadow& shadow, const unsigned char* frame, int width, int height, int stride) {
   shadow.width = width;
   shadow.height = height;
   shadow.pixels.assign(size_t(width) * height, 0);
   for (int y = 0; y < height; ++y)
     std::memcpy(&shadow.pixels[size_t(y) * width], frame + size_t(y) * stride, 4 * size_t(width));
+}
+
+// Whether n pixels differ, read 8 bytes at a time: most segments compared are equal, and a loop
+// without a library call per segment keeps the comparison cheaper than the drawing it checks.
+bool differ(const unsigned char* a, const uint32_t* b, int n) {
+  const unsigned char* bb = reinterpret_cast<const unsigned char*>(b);
+  uint64_t any = 0;
+  int i = 0;
+  for (; i + 2 <= n; i += 2) {
+    uint64_t x, y;
+    std::memcpy(&x, a + 4 * size_t(i), 8);
+    std::memcpy(&y, bb + 4 * size_t(i), 8);
+    any |= x ^ y;
+  }
+  if (i < n) any |= uint64_t(reinterpret_cast<const uint32_t*>(a)[i] ^ b[i]);
+  return any != 0;
+}
+
+// Compares one row of a segment tile by tile; copies and marks the tiles that changed.
+bool compare_segment(const unsigned char* row, uint32_t* old, int x, int end, char* changed) {
+  if (!differ(row + 4 * size_t(x), old + x, end - x)) return false;
+  for (int tx = x; tx < end; tx += kDiffTileWidth) {
+    int n = std::min(kDiffTileWidth, end - tx);
+    if (!differ(row + 4 * size_t(tx), old + tx, n)) continue;
+    std::memcpy(old + tx, row + 4 * size_t(tx), 4 * size_t(n));
+    changed[tx / kDiffTileWidth] = 1;
+  }
+  return true;
 }
 
 // Joins a band's run of tiles to the rectangle of the same columns ending where the band starts.
@@ -42,9 +75,9 @@ std::vector<ChangedRect> diff_frame(FrameShadow& shadow, const unsigned char* fr
     rects.push_back({0, 0, width, height});
     return rects;
   }
-  const size_t rowBytes = 4 * size_t(width);
+  const int segmentsAcross = (width + kDiffSegment - 1) / kDiffSegment;
   const int tilesAcross = (width + kDiffTileWidth - 1) / kDiffTileWidth;
-  std::vector<char> changed(tilesAcross);
+  std::vector<char> changed(size_t(segmentsAcross) * kTilesPerSegment);
   for (int top = 0; top < height; top += kDiffTileHeight) {
     int bottom = std::min(top + kDiffTileHeight, height);
     bool any = false;
@@ -52,16 +85,11 @@ std::vector<ChangedRect> diff_frame(FrameShadow& shadow, const unsigned char* fr
     for (int y = top; y < bottom; ++y) {
       const unsigned char* row = frame + size_t(y) * stride;
       uint32_t* old = &shadow.pixels[size_t(y) * width];
-      const uint8_t* flags = touched ? touched + size_t(y) * tilesAcross : nullptr;
-      if (!flags && std::memcmp(row, old, rowBytes) == 0) continue;  // most rows: one fast comparison
-      for (int t = 0; t < tilesAcross; ++t) {
-        if (flags && !flags[t]) continue;
-        int x = t * kDiffTileWidth;
-        size_t bytes = 4 * size_t(std::min(kDiffTileWidth, width - x));
-        if (std::memcmp(row + 4 * size_t(x), old + x, bytes) == 0) continue;
-        std::memcpy(old + x, row + 4 * size_t(x), bytes);
-        changed[t] = 1;
-        any = true;
+      const uint8_t* flags = touched ? touched + size_t(y) * segmentsAcross : nullptr;
+      for (int s = 0; s < segmentsAcross; ++s) {
+        if (flags && !flags[s]) continue;
+        int x = s * kDiffSegment;
+        any |= compare_segment(row, old, x, std::min(x + kDiffSegment, width), changed.data());
       }
     }
     if (!any) continue;

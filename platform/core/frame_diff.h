@@ -21,11 +21,13 @@ struct FrameShadow {
 // the areas that changed: tiles of kDiffTileWidth x kDiffTileHeight pixels (clipped to the
 // frame), with neighbours in a band of rows joined into one rectangle and rectangles of the same
 // columns in consecutive bands joined into one. An identical frame gives no rectangle; a shadow
-// of another size (or none) gives the whole frame. With `touched` ([y * tiles across + tile], one
-// flag per row of a tile) only the flagged parts are compared: the rest is known to be as shown.
+// of another size (or none) gives the whole frame. With `touched` ([y * segments across +
+// segment], one flag per row of a kDiffSegment-wide segment) only the flagged parts are
+// compared: the rest is known to be as shown.
 std::vector<ChangedRect> diff_frame(FrameShadow& shadow, const unsigned char* frame, int width, int height,
                                     int stride, const uint8_t* touched = nullptr);
 
-constexpr int kDiffTileWidth = 64;
+constexpr int kDiffSegment = 64;  // the width of one `touched` flag
+constexpr int kDiffTileWidth = 8;
 constexpr int kDiffTileHeight = 4;
 }  // namespace core

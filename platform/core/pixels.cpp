@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace core {
 
@@ -102,6 +107,41 @@ inline uint32_t scale(uint32_t a, uint32_t b) {
   uint32_t t = a * b + 128;
   return (t + (t >> 8)) >> 8;
 }
+
+// One pixel: the colour at coverage a over the pixel d. With a = 0 it gives d, with a = 255 the
+// colour; the colour is opaque, so its alpha byte (255) scales to a like the others. The two
+// rounded terms never sum past 255.
+inline uint32_t blend_pixel(uint32_t solid, uint32_t d, uint32_t a) {
+  uint32_t keep = 255 - a, out = 0;
+  for (int shift = 0; shift < 32; shift += 8)
+    out |= (scale((solid >> shift) & 0xFF, a) + scale((d >> shift) & 0xFF, keep)) << shift;
+  return out;
+}
+
+#if defined(__SSE2__)
+// (t + (t >> 8)) >> 8 with t = x * y + 128, on eight 16-bit lanes (t stays below 65 536).
+inline __m128i scale8(__m128i x, __m128i y) {
+  __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// Four pixels at once, exactly as blend_pixel gives them: each coverage byte widened to the four
+// channels of its pixel, then both terms for eight channels a step.
+inline void blend4(uint32_t* to, const unsigned char* cover, __m128i solid16) {
+  uint32_t quad;
+  std::memcpy(&quad, cover, 4);
+  if (quad == 0) return;
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+  __m128i a8 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(quad)), zero);  // a0 a1 a2 a3 as 16 bits
+  a8 = _mm_unpacklo_epi16(a8, a8);                                                  // a0 a0 a1 a1 a2 a2 a3 a3
+  __m128i aLow = _mm_unpacklo_epi32(a8, a8), aHigh = _mm_unpackhi_epi32(a8, a8);    // four lanes per pixel
+  __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to));
+  __m128i dLow = _mm_unpacklo_epi8(d, zero), dHigh = _mm_unpackhi_epi8(d, zero);
+  __m128i low = _mm_add_epi16(scale8(solid16, aLow), scale8(dLow, _mm_sub_epi16(full, aLow)));
+  __m128i high = _mm_add_epi16(scale8(solid16, aHigh), scale8(dHigh, _mm_sub_epi16(full, aHigh)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(low, high));
+}
+#endif
 }  // namespace
 
 void paint_through_mask(cairo_surface_t* surface, cairo_surface_t* mask, int x, int y, COLORREF color) {
@@ -115,22 +155,19 @@ void paint_through_mask(cairo_surface_t* surface, cairo_surface_t* mask, int x, 
   int stride = cairo_image_surface_get_stride(surface);
   const unsigned char* coverage = cairo_image_surface_get_data(mask);
   int maskStride = cairo_image_surface_get_stride(mask);
-  uint32_t r = color & 0xFF, g = (color >> 8) & 0xFF, b = (color >> 16) & 0xFF;
   uint32_t solid = opaque(color);
+#if defined(__SSE2__)
+  const __m128i solid16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(solid)), _mm_setzero_si128());
+#endif
   for (int my = y0; my < y1; ++my) {
     uint32_t* row = reinterpret_cast<uint32_t*>(data + size_t(y + my) * stride) + x;
     const unsigned char* cover = coverage + size_t(my) * maskStride;
-    for (int mx = x0; mx < x1; ++mx) {
-      uint32_t a = cover[mx];
-      if (a == 0) continue;
-      if (a == 255) {
-        row[mx] = solid;
-        continue;
-      }
-      uint32_t d = row[mx], keep = 255 - a;
-      row[mx] = ((a + scale(d >> 24, keep)) << 24) | ((scale(r, a) + scale((d >> 16) & 0xFF, keep)) << 16) |
-                ((scale(g, a) + scale((d >> 8) & 0xFF, keep)) << 8) | (scale(b, a) + scale(d & 0xFF, keep));
-    }
+    int mx = x0;
+#if defined(__SSE2__)
+    for (; mx + 4 <= x1; mx += 4) blend4(row + mx, cover + mx, solid16);
+#endif
+    for (; mx < x1; ++mx)
+      if (cover[mx]) row[mx] = blend_pixel(solid, row[mx], cover[mx]);
   }
   cairo_surface_mark_dirty_rectangle(surface, x + x0, y + y0, x1 - x0, y1 - y0);
 }

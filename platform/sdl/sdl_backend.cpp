@@ -286,7 +286,7 @@ void present(cairo_surface_t* canvas) {
   }
   // Only the tiles that changed since the last present go to the window; an unchanged frame
   // sends nothing. Only what was drawn on since is compared.
-  static_assert(core::kDamageSegment == core::kDiffTileWidth, "touched segments are the diff's tile columns");
+  static_assert(core::kDamageSegment == core::kDiffSegment, "touched segments are the diff's segments");
   std::vector<core::ChangedRect> changed =
       core::diff_frame(gShown, static_cast<const unsigned char*>(target->pixels), target->w, target->h,
                        target->pitch, core::touched_segments(target->w, target->h));

@@ -61,31 +61,53 @@ TEST(FrameDiff, FirstFrameAndNewSizeAreSentWhole) {
 }
 
 TEST(FrameDiff, ReportsTheChangedTilesJoined) {
-  // 200 x 50: the last column of tiles is 8 pixels wide, and the last band is cut short.
-  constexpr int TW = kDiffTileWidth, TH = kDiffTileHeight;
-  static_assert(TW == 64 && TH >= 4 && 200 > 3 * TW && 50 > 3 * TH, "the cases assume these tiles");
+  // 203 x 50: the last column of tiles is cut short, and so is the last band.
+  constexpr int TW = kDiffTileWidth, TH = kDiffTileHeight, W = 203, H = 50;
+  static_assert(W % TW != 0 && H % TH != 0 && W > 4 * TW && H > 3 * TH, "the cases assume these tiles");
+  constexpr int lastX = W / TW * TW, lastY = H / TH * TH;
   struct Case {
     const char* what;
     std::vector<std::pair<int, int>> changed;
     std::vector<ChangedRect> expected;
   } cases[] = {
       {"nothing changed", {}, {}},
-      {"one pixel", {{70, 2 * TH + 1}}, {{TW, 2 * TH, TW, TH}}},
-      {"neighbouring tiles in a band join", {{10, 3}, {TW + 6, TH - 1}}, {{0, 0, 2 * TW, TH}}},
-      {"tiles apart in a band stay apart", {{10, 3}, {2 * TW + 2, 3}}, {{0, 0, TW, TH}, {2 * TW, 0, TW, TH}}},
-      {"the same columns in following bands join", {{65, 0}, {66, TH}, {67, 2 * TH}}, {{TW, 0, TW, 3 * TH}}},
-      {"other columns in the next band do not", {{65, 0}, {5, TH}}, {{TW, 0, TW, TH}, {0, TH, TW, TH}}},
-      {"the clipped corner tile", {{199, 49}}, {{3 * TW, 49 / TH * TH, 200 - 3 * TW, 50 - 49 / TH * TH}}},
+      {"one pixel", {{TW + 2, 2 * TH + 1}}, {{TW, 2 * TH, TW, TH}}},
+      {"neighbouring tiles in a band join", {{1, 3 % TH}, {TW + 1, TH - 1}}, {{0, 0, 2 * TW, TH}}},
+      {"tiles apart in a band stay apart", {{1, 0}, {2 * TW + 2, 0}}, {{0, 0, TW, TH}, {2 * TW, 0, TW, TH}}},
+      {"the same columns in following bands join",
+       {{TW + 1, 0}, {TW + 2, TH}, {TW + 3, 2 * TH}},
+       {{TW, 0, TW, 3 * TH}}},
+      {"other columns in the next band do not", {{TW + 1, 0}, {1, TH}}, {{TW, 0, TW, TH}, {0, TH, TW, TH}}},
+      {"the clipped corner tile", {{W - 1, H - 1}}, {{lastX, lastY, W - lastX, H - lastY}}},
   };
   for (const Case& c : cases) {
     FrameShadow shadow;
-    Frame f(200, 50);
+    Frame f(W, H);
     diff(shadow, f);
     for (auto [x, y] : c.changed) f.at(x, y) = 0xFFFFFFFF;
     EXPECT_EQ(diff(shadow, f), c.expected) << c.what;
     EXPECT_TRUE(shadow_matches(shadow, f)) << c.what;
     EXPECT_TRUE(diff(shadow, f).empty()) << c.what << ": the same frame again sends nothing";
   }
+}
+
+TEST(FrameDiff, OnlyTouchedSegmentsAreCompared) {
+  // Two segments across; row 1 of the second is flagged. A change elsewhere is not looked at (the
+  // drawing reports everything it touches), and stays unsent until its segment is flagged.
+  constexpr int W = 2 * core::kDiffSegment, H = 2 * kDiffTileHeight;
+  FrameShadow shadow;
+  Frame f(W, H);
+  diff(shadow, f);
+  std::vector<uint8_t> touched(2 * H, 0);
+  touched[1 * 2 + 1] = 1;
+  f.at(core::kDiffSegment + 3, 1) = 0xFF00FF00;  // flagged
+  f.at(3, 1) = 0xFF0000FF;                       // not flagged
+  std::vector<ChangedRect> rects = diff_frame(shadow, f.bytes.data(), W, H, f.stride, touched.data());
+  EXPECT_EQ(rects, (std::vector<ChangedRect>{{core::kDiffSegment, 0, kDiffTileWidth, kDiffTileHeight}}));
+  touched.assign(touched.size(), 1);
+  rects = diff_frame(shadow, f.bytes.data(), W, H, f.stride, touched.data());
+  EXPECT_EQ(rects, (std::vector<ChangedRect>{{0, 0, kDiffTileWidth, kDiffTileHeight}}));
+  EXPECT_TRUE(shadow_matches(shadow, f));
 }
 
 TEST(FrameDiff, RandomChangesAreAllCoveredByChangedTilesOnly) {
