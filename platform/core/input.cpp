@@ -86,6 +86,9 @@ void push_mouse(UINT message, int x, int y, int wheel) {
     case WM_MBUTTONUP: gKeys[VK_MBUTTON] = false; break;
     default: break;
   }
+  // The keys a click or a wheel turn carries are the keys held now (a backend may report keys
+  // only when asked); a move is not worth the question.
+  if (message != WM_MOUSEMOVE) read_physical_keys();
   MOUSEMSG m = pointer_message(message);
   m.wheel = static_cast<short>(wheel);
   enqueue(m);

@@ -25,15 +25,18 @@ void set_line_style(cairo_t* cr) {
 }
 
 // The pixels the path's fill and outline can reach (with a pixel to spare), for the window to
-// know what changed.
+// know what changed: the path's own box grown by the farthest the pen can reach past it, half
+// its width, or at a mitred join up to the miter limit times that. Asking cairo for the stroke's
+// exact extents would trace the whole outline once more.
 void path_changed_pixels(cairo_t* cr, int box[4]) {
-  double fx0, fy0, fx1, fy1, sx0, sy0, sx1, sy1;
-  cairo_fill_extents(cr, &fx0, &fy0, &fx1, &fy1);
-  cairo_stroke_extents(cr, &sx0, &sy0, &sx1, &sy1);
-  box[0] = static_cast<int>(std::floor(std::min(fx0, sx0))) - 1;
-  box[1] = static_cast<int>(std::floor(std::min(fy0, sy0))) - 1;
-  box[2] = static_cast<int>(std::ceil(std::max(fx1, sx1))) + 1;
-  box[3] = static_cast<int>(std::ceil(std::max(fy1, sy1))) + 1;
+  double x0, y0, x1, y1;
+  cairo_path_extents(cr, &x0, &y0, &x1, &y1);
+  double reach = cairo_get_line_width(cr) / 2;
+  if (cairo_get_line_join(cr) == CAIRO_LINE_JOIN_MITER) reach *= std::max(1.0, cairo_get_miter_limit(cr));
+  box[0] = static_cast<int>(std::floor(x0 - reach)) - 1;
+  box[1] = static_cast<int>(std::floor(y0 - reach)) - 1;
+  box[2] = static_cast<int>(std::ceil(x1 + reach)) + 1;
+  box[3] = static_cast<int>(std::ceil(y1 + reach)) + 1;
 }
 
 void fill_then_outline(cairo_t* cr) {

@@ -253,3 +253,15 @@ bool read_x11_keys(SDL_Window* window, bool down[256]) {
 
 void forget_x11_layout() { gLayout.display = nullptr; }
 }  // namespace sdlkeys
+
+namespace sdlkeys {
+void stop_x11_key_events(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  Display* display = info.info.x11.display;
+  XWindowAttributes attributes;
+  if (!display || !XGetWindowAttributes(display, info.info.x11.window, &attributes)) return;
+  XSelectInput(display, info.info.x11.window, attributes.your_event_mask & ~(KeyPressMask | KeyReleaseMask));
+}
+}  // namespace sdlkeys

@@ -229,6 +229,7 @@ void open(int width, int height) {
   if (!gWindow) no_display(SDL_GetError());
   gShown = {};
   x11::window_opened(gWindow);
+  if (onX11) sdlkeys::stop_x11_key_events(gWindow);
   double scale = onX11 ? desktop::x11_size_and_place(gWindow, width, height, replacing ? &oldCentre : nullptr)
                        : desktop::wayland_scale(gWindow, width);
   // Wayland's pointer events come in the window's logical size, which is the game's.

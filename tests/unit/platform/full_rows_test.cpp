@@ -114,6 +114,10 @@ TEST(FullRows, EachClearLeavesNoTrailOfTheLastFrame) {
     setlinecolor(RGB(10, 200, 10));
     setlinestyle(PS_SOLID, 3);
     circle(150 - frame * 5, 30, 8);
+    // A thin outline with a sharp mitred point, which reaches past its corners.
+    setlinestyle(PS_SOLID, 1);
+    POINT sharp[3] = {{20 + frame * 9, 20}, {24 + frame * 9, 50}, {28 + frame * 9, 20}};
+    fillpolygon(sharp, 3);
     settextcolor(WHITE);
     outtextxy(frame * 4, 40, "trail");
     // A sprite blended through a world transform that moves and stretches it.
