@@ -21,20 +21,10 @@ void take_whole_frame(FrameShadow& shadow, const unsigned char* frame, int width
     std::memcpy(&shadow.pixels[size_t(y) * width], frame + size_t(y) * stride, 4 * size_t(width));
 }
 
-// Whether n pixels differ, read 8 bytes at a time: most segments compared are equal, and a loop
-// without a library call per segment keeps the comparison cheaper than the drawing it checks.
+// Whether n pixels differ. The library's comparison reads wide words and stops at the first
+// difference; most segments compared are equal.
 bool differ(const unsigned char* a, const uint32_t* b, int n) {
-  const unsigned char* bb = reinterpret_cast<const unsigned char*>(b);
-  uint64_t any = 0;
-  int i = 0;
-  for (; i + 2 <= n; i += 2) {
-    uint64_t x, y;
-    std::memcpy(&x, a + 4 * size_t(i), 8);
-    std::memcpy(&y, bb + 4 * size_t(i), 8);
-    any |= x ^ y;
-  }
-  if (i < n) any |= uint64_t(reinterpret_cast<const uint32_t*>(a)[i] ^ b[i]);
-  return any != 0;
+  return std::memcmp(a, b, 4 * size_t(n)) != 0;
 }
 
 // Compares one row of a segment tile by tile; copies and marks the tiles that changed.
@@ -86,10 +76,20 @@ std::vector<ChangedRect> diff_frame(FrameShadow& shadow, const unsigned char* fr
       const unsigned char* row = frame + size_t(y) * stride;
       uint32_t* old = &shadow.pixels[size_t(y) * width];
       const uint8_t* flags = touched ? touched + size_t(y) * segmentsAcross : nullptr;
-      for (int s = 0; s < segmentsAcross; ++s) {
-        if (flags && !flags[s]) continue;
-        int x = s * kDiffSegment;
-        any |= compare_segment(row, old, x, std::min(x + kDiffSegment, width), changed.data());
+      // Runs of touched segments are compared whole first: most come out equal.
+      for (int s = 0; s < segmentsAcross;) {
+        if (flags && !flags[s]) {
+          ++s;
+          continue;
+        }
+        int first = s;
+        while (s < segmentsAcross && (!flags || flags[s])) ++s;
+        int x = first * kDiffSegment, end = std::min(s * kDiffSegment, width);
+        if (!differ(row + 4 * size_t(x), old + x, end - x)) continue;
+        for (int t = first; t < s; ++t) {
+          int tx = t * kDiffSegment;
+          any |= compare_segment(row, old, tx, std::min(tx + kDiffSegment, width), changed.data());
+        }
       }
     }
     if (!any) continue;

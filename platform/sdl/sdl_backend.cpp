@@ -16,7 +16,11 @@
 #include <cstring>
 #include <string>
 
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <poll.h>
 #include <unistd.h>
+
 #include <vector>
 
 #include "core/backend.h"
@@ -32,9 +36,10 @@ namespace {
 
 SDL_Window* gWindow = nullptr;
 bool gVideoReady = false;
-core::FrameShadow gShown;  // what the window shows: a present sends only what differs from it
-double gMouseScale = 1;    // window coordinates per game pixel in SDL's mouse events
-bool gHidden = false;      // minimised or unmapped: presents and waits hold until it shows again
+core::FrameShadow gShown;     // what the window shows: a present sends only what differs from it
+double gMouseScale = 1;       // window coordinates per game pixel in SDL's mouse events
+bool gHidden = false;         // minimised or unmapped: presents and waits hold until it shows again
+Display* gDisplay = nullptr;  // X11: SDL's connection, watched directly between SDL's pumps
 
 std::string window_title() {
   // The program file's name without folder and extension, as the Windows kit shows it.
@@ -212,6 +217,13 @@ void handle(const SDL_Event& e) {
   }
 }
 
+Display* x11_display(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+  return info.info.x11.display;
+}
+
 void open(int width, int height) {
   start_video();
   SDL_Point oldCentre{0, 0};
@@ -230,6 +242,7 @@ void open(int width, int height) {
   gShown = {};
   x11::window_opened(gWindow);
   if (onX11) sdlkeys::stop_x11_key_events(gWindow);
+  gDisplay = onX11 ? x11_display(gWindow) : nullptr;
   double scale = onX11 ? desktop::x11_size_and_place(gWindow, width, height, replacing ? &oldCentre : nullptr)
                        : desktop::wayland_scale(gWindow, width);
   // Wayland's pointer events come in the window's logical size, which is the game's.
@@ -298,18 +311,41 @@ void present(cairo_surface_t* canvas) {
   SDL_UpdateWindowSurfaceRects(gWindow, rects.data(), static_cast<int>(rects.size()));
 }
 
+// X11: whether the server sent anything not yet handled, in Xlib's queue or on the socket. One
+// poll of the socket costs a fraction of SDL's pump, which reads the socket several times over.
+bool x11_input_waiting() {
+  if (XEventsQueued(gDisplay, QueuedAlready) > 0) return true;
+  pollfd socket{ConnectionNumber(gDisplay), POLLIN, 0};
+  return ::poll(&socket, 1, 0) > 0;
+}
+
+double gLastPump = -1e9;  // when SDL last pumped
+
+void pump_sdl() {
+  gLastPump = core::now_ms();
+  SDL_PumpEvents();
+  SDL_Event e;
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);
+}
+
+// X11: SDL pumps only when the server sent something, or when SDL's own timers may be due (a
+// focus change it holds back, say): at least every 50 ms. What Xlib reads along with a reply
+// and keeps for later is handled by then too.
+void pump_if_needed() {
+  if (!gDisplay || core::now_ms() - gLastPump >= 50 || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) ||
+      x11_input_waiting())
+    pump_sdl();
+}
+
 void poll() {
   if (!gVideoReady) return;
-  // The game asks for input many times a frame (every key it reads, every mouse look), and each
-  // look at the X connection is a few system calls: look at most once a millisecond, and read
-  // what came with one look rather than one per event.
+  // The game asks for input many times a frame (every key it reads, every mouse look): look at
+  // most once a millisecond.
   static double lastLook = -1e9;
   double now = core::now_ms();
   if (now - lastLook < 1.0) return;
   lastLook = now;
-  SDL_PumpEvents();
-  SDL_Event e;
-  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);
+  pump_if_needed();
 }
 
 bool read_keys(bool down[256]) {
@@ -338,6 +374,19 @@ void wait(int ms) {
   }
   if (gHidden) {
     wait_while_hidden();
+    return;
+  }
+  if (gDisplay) {
+    // X11: sleep on the connection's socket until the server sends something or the time is up.
+    // Requests still buffered go out first, as SDL's own wait does.
+    XFlush(gDisplay);
+    if (!x11_input_waiting() && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+      pollfd socket{ConnectionNumber(gDisplay), POLLIN, 0};
+      bool arrived = ::poll(&socket, 1, ms > 0 ? ms : 1) > 0;
+      if (arrived || core::now_ms() - gLastPump >= 50) pump_sdl();
+      return;
+    }
+    pump_sdl();
     return;
   }
   SDL_Event e;
