@@ -95,11 +95,23 @@ void fill_disc(cairo_surface_t* surface, int x, int y, int radius, COLORREF colo
     fill_scaled_disc(surface, scale, x, y, radius, color);
     return;
   }
+  // One look at the surface for all the disc's rows: the battle's 300 stars are discs of radius 1.
+  int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+  int top = std::max(y - radius, 0), bottom = std::min(y + radius, height - 1);
+  if (top > bottom || x + radius < 0 || x - radius >= width) return;
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  int stride = cairo_image_surface_get_stride(surface);
+  uint32_t value = opaque(color);
   double limit = double(radius) * radius + radius / 2.0;
-  for (int dy = -radius; dy <= radius; ++dy) {
+  for (int j = top; j <= bottom; ++j) {
+    int dy = j - y;
     int half = static_cast<int>(std::floor(std::sqrt(limit - double(dy) * dy)));
-    fill_pixels(surface, x - half, y + dy, x + half, y + dy, color);
+    int x0 = std::max(x - half, 0), x1 = std::min(x + half, width - 1);
+    if (x0 <= x1) fill_row(reinterpret_cast<uint32_t*>(data + size_t(j) * stride), x0, x1, value);
   }
+  int left = std::max(x - radius, 0), right = std::min(x + radius, width - 1);
+  cairo_surface_mark_dirty_rectangle(surface, left, top, right - left + 1, bottom - top + 1);
 }
 namespace {
 // a * b / 255, rounded, for bytes.

@@ -141,9 +141,10 @@ PangoLayout* layout_for(const LOGFONTA& font, const std::string& utf8) {
   return layout;
 }
 
-std::string cache_key(const LOGFONTA& font, const char* text) {
-  std::string key;
-  key.reserve(48);
+// Writes the cache key of a text in a font into `key`. A caller that keeps its string from call
+// to call looks texts up without allocating (the battle draws 400 letters a frame).
+void cache_key(const LOGFONTA& font, const char* text, std::string& key) {
+  key.clear();
   key.append(font.lfFaceName, strnlen(font.lfFaceName, sizeof font.lfFaceName));
   key += '\x1f';
   key += std::to_string(cell_height(font));
@@ -154,7 +155,6 @@ std::string cache_key(const LOGFONTA& font, const char* text) {
   if (scale != 1) key += std::to_string(scale);
   key += '\x1f';
   key += text;
-  return key;
 }
 
 // Where the baseline of a line in this font lies below its top, in pixels: that of a Latin
@@ -162,7 +162,8 @@ std::string cache_key(const LOGFONTA& font, const char* text) {
 // Chinese came from a fallback font would otherwise sit lower than a Latin one.
 int font_baseline(const LOGFONTA& font) {
   Fonts& f = fonts();
-  std::string key = cache_key(font, "");
+  std::string key;
+  cache_key(font, "", key);
   auto found = f.baselines.find(key);
   if (found != f.baselines.end()) return found->second;
   int baseline = PANGO_PIXELS(pango_layout_get_baseline(layout_for(font, "A")));
@@ -173,7 +174,8 @@ int font_baseline(const LOGFONTA& font) {
 const TextMask& text_mask(const char* text) {
   const LOGFONTA& font = core::attributes().font;
   Fonts& f = fonts();
-  std::string key = cache_key(font, text);
+  static std::string key;
+  cache_key(font, text, key);
   auto found = f.masks.find(key);
   if (found != f.masks.end()) return found->second;
   if (f.maskBytes >= kMaxCachedBytes) {
@@ -209,7 +211,7 @@ const TextMask& text_mask(const char* text) {
                    cairo_image_surface_get_height(made.mask.get());
   }
   f.maskBytes += key.size() + sizeof(TextMask) + 32;  // the entry itself
-  return f.masks.emplace(std::move(key), std::move(made)).first->second;
+  return f.masks.emplace(key, std::move(made)).first->second;
 }
 }  // namespace
 
