@@ -25,10 +25,11 @@ struct Backend {
   void (*present)(cairo_surface_t* canvas);
   // Feeds pending input into the core (push_mouse, set_key) without waiting.
   void (*poll)();
-  // Waits up to ms milliseconds for input, feeding what arrives; returns at once when input came.
-  // A backend that does not really wait (below) returns at once: the core then calls it only
-  // from GetMouseMsg on an empty queue, where the headless backend lets a test queue input.
-  void (*wait)(int ms);
+  // Waits up to ms milliseconds (a fraction too: presents are paced to the fraction) for input,
+  // feeding what arrives; returns at once when input came. A backend that does not really wait
+  // (below) returns at once: the core then calls it only from GetMouseMsg on an empty queue,
+  // where the headless backend lets a test queue input.
+  void (*wait)(double ms);
   // Presents are held to at most 60 a second, as a display would hold them.
   bool pacesPresents;
   // wait() lets time pass. Without it time only passes as the caller steps it: Sleep returns at

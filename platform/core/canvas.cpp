@@ -58,17 +58,10 @@ DrawAttributes gAttributes = default_attributes();
 void present_now() {
   if (!gWindowOpen) return;
   if (backend().pacesPresents) {
-    // Never two presents closer than one display frame: wait out the remainder, no longer.
-    // Whole milliseconds are waited on the window's events, the last fraction by a precise sleep,
-    // so that a frame is not stretched by a millisecond's rounding.
+    // Never two presents closer than one display frame: wait out the remainder, to the fraction
+    // of a millisecond and no longer, on the window's events (one sleep unless input comes).
     double due = gLastPresent + kFrameMs;
-    for (double left = due - now_ms(); left >= 2; left = due - now_ms())
-      backend().wait(static_cast<int>(left) - 1);
-    double left = due - now_ms();
-    if (left > 0) {
-      timespec pause{0, static_cast<long>(left * 1e6)};
-      nanosleep(&pause, nullptr);
-    }
+    for (double left = due - now_ms(); left > 0.01; left = due - now_ms()) backend().wait(left);
   }
   settle_full_rows();
   cairo_surface_flush(canvas().dc->surface);

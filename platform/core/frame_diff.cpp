@@ -93,13 +93,17 @@ std::vector<ChangedRect> diff_frame(FrameShadow& shadow, const unsigned char* fr
       }
     }
     if (!any) continue;
+    // Changed tiles a few apart go as one rectangle: each rectangle is a request the X server
+    // handles, which costs it about what copying two thousand pixels does.
     for (int t = 0; t < tilesAcross;) {
       if (!changed[t]) {
         ++t;
         continue;
       }
-      int first = t;
-      while (t < tilesAcross && changed[t]) ++t;
+      int first = t, last = t;
+      for (int u = t + 1; u < tilesAcross && u - last - 1 <= kDiffJoinGap; ++u)
+        if (changed[u]) last = u;
+      t = last + 1;
       int x = first * kDiffTileWidth;
       add_run(rects, {x, top, std::min(t * kDiffTileWidth, width) - x, bottom - top});
     }

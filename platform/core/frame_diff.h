@@ -19,10 +19,10 @@ struct FrameShadow {
 
 // Compares a frame of 32-bit pixels with the shadow, brings the shadow up to date and returns
 // the areas that changed: tiles of kDiffTileWidth x kDiffTileHeight pixels (clipped to the
-// frame), with neighbours in a band of rows joined into one rectangle and rectangles of the same
-// columns in consecutive bands joined into one. An identical frame gives no rectangle; a shadow
-// of another size (or none) gives the whole frame. With `touched` ([y * segments across +
-// segment], one flag per row of a kDiffSegment-wide segment) only the flagged parts are
+// frame), with changed tiles in a band of rows up to kDiffJoinGap unchanged tiles apart joined
+// into one rectangle and rectangles of the same columns in consecutive bands joined into one. An identical
+// frame gives no rectangle; a shadow of another size (or none) gives the whole frame. With `touched` ([y *
+// segments across + segment], one flag per row of a kDiffSegment-wide segment) only the flagged parts are
 // compared: the rest is known to be as shown.
 std::vector<ChangedRect> diff_frame(FrameShadow& shadow, const unsigned char* frame, int width, int height,
                                     int stride, const uint8_t* touched = nullptr);
@@ -30,4 +30,5 @@ std::vector<ChangedRect> diff_frame(FrameShadow& shadow, const unsigned char* fr
 constexpr int kDiffSegment = 64;  // the width of one `touched` flag
 constexpr int kDiffTileWidth = 8;
 constexpr int kDiffTileHeight = 4;
+constexpr int kDiffJoinGap = 8;
 }  // namespace core

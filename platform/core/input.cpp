@@ -151,7 +151,7 @@ void Sleep(DWORD ms) {
   core::pump();
   if (!b.reallyWaits) return;  // no window to keep alive and no display to keep time with
   for (double left = due - core::now_ms(); left > 0; left = due - core::now_ms()) {
-    b.wait(left < 1 ? 1 : static_cast<int>(left));
+    b.wait(left);
     core::pump();
   }
 }

@@ -16,7 +16,7 @@ unsigned char* framebuffer(int, int, int*) { return nullptr; }
 void present(cairo_surface_t*) {}
 void poll() {}
 // Only GetMouseMsg on an empty queue calls it here (this backend does not really wait).
-void wait(int) {
+void wait(double) {
   if (gIdleHook) gIdleHook();
 }
 

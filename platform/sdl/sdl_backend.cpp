@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include <SDL_syswm.h>
@@ -367,9 +368,16 @@ bool read_keys(bool down[256]) {
   return lastAnswered;
 }
 
-void wait(int ms) {
+// Sleeps ms milliseconds, to the fraction.
+void sleep_for(double ms) {
+  if (ms <= 0) return;
+  timespec pause{static_cast<time_t>(ms / 1000), static_cast<long>(std::fmod(ms, 1000.0) * 1e6)};
+  nanosleep(&pause, nullptr);
+}
+
+void wait(double ms) {
   if (!gVideoReady) {
-    SDL_Delay(ms > 0 ? ms : 0);
+    sleep_for(ms);
     return;
   }
   if (gHidden) {
@@ -382,15 +390,23 @@ void wait(int ms) {
     XFlush(gDisplay);
     if (!x11_input_waiting() && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
       pollfd socket{ConnectionNumber(gDisplay), POLLIN, 0};
-      bool arrived = ::poll(&socket, 1, ms > 0 ? ms : 1) > 0;
+      double span = ms > 0 ? ms : 1;
+      timespec timeout{static_cast<time_t>(span / 1000), static_cast<long>(std::fmod(span, 1000.0) * 1e6)};
+      bool arrived = ::ppoll(&socket, 1, &timeout, nullptr) > 0;
       if (arrived || core::now_ms() - gLastPump >= 50) pump_sdl();
       return;
     }
     pump_sdl();
     return;
   }
+  // Wayland: SDL waits in whole milliseconds; a fraction left over is slept.
+  if (ms < 1) {
+    sleep_for(ms);
+    pump_sdl();
+    return;
+  }
   SDL_Event e;
-  if (SDL_WaitEventTimeout(&e, ms > 0 ? ms : 1)) {
+  if (SDL_WaitEventTimeout(&e, static_cast<int>(ms))) {
     handle(e);
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
       handle(e);  // what came with it

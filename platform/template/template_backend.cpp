@@ -41,7 +41,7 @@ void poll() {}
 
 // Wait up to ms milliseconds for an event, feed it and whatever else is pending, and return as
 // soon as something came. A backend without time (reallyWaits false below) returns at once.
-void wait(int /*ms*/) {}
+void wait(double /*ms*/) {}
 
 // Ask the system which keys are down now, where it can tell (X11 can); returning false, or
 // leaving the member null, makes the core rely on the key events from poll.

@@ -13,6 +13,7 @@
 using core::ChangedRect;
 using core::diff_frame;
 using core::FrameShadow;
+using core::kDiffJoinGap;
 using core::kDiffTileHeight;
 using core::kDiffTileWidth;
 
@@ -62,8 +63,9 @@ TEST(FrameDiff, FirstFrameAndNewSizeAreSentWhole) {
 
 TEST(FrameDiff, ReportsTheChangedTilesJoined) {
   // 203 x 50: the last column of tiles is cut short, and so is the last band.
-  constexpr int TW = kDiffTileWidth, TH = kDiffTileHeight, W = 203, H = 50;
-  static_assert(W % TW != 0 && H % TH != 0 && W > 4 * TW && H > 3 * TH, "the cases assume these tiles");
+  constexpr int TW = kDiffTileWidth, TH = kDiffTileHeight, W = 203, H = 50, GAP = kDiffJoinGap;
+  static_assert(W % TW != 0 && H % TH != 0 && W > (GAP + 4) * TW && H > 3 * TH,
+                "the cases assume these tiles");
   constexpr int lastX = W / TW * TW, lastY = H / TH * TH;
   struct Case {
     const char* what;
@@ -73,7 +75,10 @@ TEST(FrameDiff, ReportsTheChangedTilesJoined) {
       {"nothing changed", {}, {}},
       {"one pixel", {{TW + 2, 2 * TH + 1}}, {{TW, 2 * TH, TW, TH}}},
       {"neighbouring tiles in a band join", {{1, 3 % TH}, {TW + 1, TH - 1}}, {{0, 0, 2 * TW, TH}}},
-      {"tiles apart in a band stay apart", {{1, 0}, {2 * TW + 2, 0}}, {{0, 0, TW, TH}, {2 * TW, 0, TW, TH}}},
+      {"tiles a gap apart in a band join", {{1, 0}, {(GAP + 1) * TW + 2, 0}}, {{0, 0, (GAP + 2) * TW, TH}}},
+      {"tiles further apart stay apart",
+       {{1, 0}, {(GAP + 2) * TW + 2, 0}},
+       {{0, 0, TW, TH}, {(GAP + 2) * TW, 0, TW, TH}}},
       {"the same columns in following bands join",
        {{TW + 1, 0}, {TW + 2, TH}, {TW + 3, 2 * TH}},
        {{TW, 0, TW, 3 * TH}}},
@@ -128,16 +133,26 @@ TEST(FrameDiff, RandomChangesAreAllCoveredByChangedTilesOnly) {
                   r.y + r.h <= f.height);
       for (int y = r.y; y < r.y + r.h; ++y)
         for (int x = r.x; x < r.x + r.w; ++x) ++cover[size_t(y) * f.width + x];
-      // Every tile inside a rectangle holds a change.
-      for (int ty = r.y; ty < r.y + r.h; ty += kDiffTileHeight)
+      // In every band of a rectangle, unchanged tiles come only in gaps of at most
+      // kDiffJoinGap between changed ones, and its first and last columns hold a change.
+      for (int ty = r.y; ty < r.y + r.h; ty += kDiffTileHeight) {
+        int lastChanged = -1, firstChanged = -1;
         for (int tx = r.x; tx < r.x + r.w; tx += kDiffTileWidth) {
           bool any = false;
           for (int y = ty; y < std::min(ty + kDiffTileHeight, f.height); ++y)
             for (int x = tx; x < std::min(tx + kDiffTileWidth, f.width); ++x)
               any |= before.at(x, y) != f.at(x, y);
-          EXPECT_TRUE(any) << "round " << round << ": an unchanged tile at " << tx << "," << ty
-                           << " was sent";
+          if (!any) continue;
+          if (firstChanged < 0) firstChanged = tx;
+          if (lastChanged >= 0) {
+            EXPECT_LE((tx - lastChanged) / kDiffTileWidth - 1, kDiffJoinGap) << "round " << round;
+          }
+          lastChanged = tx;
         }
+        EXPECT_EQ(firstChanged, r.x) << "round " << round << ": a band starts unchanged at " << ty;
+        EXPECT_EQ(lastChanged, (r.x + r.w - 1) / kDiffTileWidth * kDiffTileWidth)
+            << "round " << round << ": a band ends unchanged at " << ty;
+      }
     }
     for (int y = 0; y < f.height; ++y)
       for (int x = 0; x < f.width; ++x) {
