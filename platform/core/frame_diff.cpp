@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace core {
 
 namespace {
@@ -21,22 +25,34 @@ void take_whole_frame(FrameShadow& shadow, const unsigned char* frame, int width
     std::memcpy(&shadow.pixels[size_t(y) * width], frame + size_t(y) * stride, 4 * size_t(width));
 }
 
-// Whether n pixels differ. The library's comparison reads wide words and stops at the first
-// difference; most segments compared are equal.
-bool differ(const unsigned char* a, const uint32_t* b, int n) {
+// Whether the n pixels of a tile differ. A whole tile is two 16-byte comparisons: the battle's
+// stars change some 1500 row segments a frame, and a library call per tile would cost more
+// than the comparing.
+inline bool tile_differs(const unsigned char* a, const uint32_t* b, int n) {
+#if defined(__SSE2__)
+  static_assert(kDiffTileWidth * 4 == 32, "a tile row is two 16-byte words");
+  if (n == kDiffTileWidth) {
+    const __m128i* x = reinterpret_cast<const __m128i*>(a);
+    const __m128i* y = reinterpret_cast<const __m128i*>(b);
+    __m128i same = _mm_and_si128(_mm_cmpeq_epi8(_mm_loadu_si128(x), _mm_loadu_si128(y)),
+                                 _mm_cmpeq_epi8(_mm_loadu_si128(x + 1), _mm_loadu_si128(y + 1)));
+    return _mm_movemask_epi8(same) != 0xFFFF;
+  }
+#endif
   return std::memcmp(a, b, 4 * size_t(n)) != 0;
 }
 
 // Compares one row of a segment tile by tile; copies and marks the tiles that changed.
 bool compare_segment(const unsigned char* row, uint32_t* old, int x, int end, char* changed) {
-  if (!differ(row + 4 * size_t(x), old + x, end - x)) return false;
+  bool any = false;
   for (int tx = x; tx < end; tx += kDiffTileWidth) {
     int n = std::min(kDiffTileWidth, end - tx);
-    if (!differ(row + 4 * size_t(tx), old + tx, n)) continue;
+    if (!tile_differs(row + 4 * size_t(tx), old + tx, n)) continue;
     std::memcpy(old + tx, row + 4 * size_t(tx), 4 * size_t(n));
     changed[tx / kDiffTileWidth] = 1;
+    any = true;
   }
-  return true;
+  return any;
 }
 
 // Joins a band's run of tiles to the rectangle of the same columns ending where the band starts.
@@ -76,20 +92,10 @@ std::vector<ChangedRect> diff_frame(FrameShadow& shadow, const unsigned char* fr
       const unsigned char* row = frame + size_t(y) * stride;
       uint32_t* old = &shadow.pixels[size_t(y) * width];
       const uint8_t* flags = touched ? touched + size_t(y) * segmentsAcross : nullptr;
-      // Runs of touched segments are compared whole first: most come out equal.
-      for (int s = 0; s < segmentsAcross;) {
-        if (flags && !flags[s]) {
-          ++s;
-          continue;
-        }
-        int first = s;
-        while (s < segmentsAcross && (!flags || flags[s])) ++s;
-        int x = first * kDiffSegment, end = std::min(s * kDiffSegment, width);
-        if (!differ(row + 4 * size_t(x), old + x, end - x)) continue;
-        for (int t = first; t < s; ++t) {
-          int tx = t * kDiffSegment;
-          any |= compare_segment(row, old, tx, std::min(tx + kDiffSegment, width), changed.data());
-        }
+      for (int seg = 0; seg < segmentsAcross; ++seg) {
+        if (flags && !flags[seg]) continue;
+        int x = seg * kDiffSegment;
+        any |= compare_segment(row, old, x, std::min(x + kDiffSegment, width), changed.data());
       }
     }
     if (!any) continue;
