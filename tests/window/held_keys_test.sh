@@ -36,6 +36,11 @@ wing_tips() {
     tr ' ' '\n' | awk -F, 'NF {print $1 "," $2}' | sort
 }
 
+# The leftmost and rightmost x of the wing tips.
+wing_span() {
+  wing_tips "$1" | awk -F, 'NR == 1 {lo = $1; hi = $1} {if ($1 < lo) lo = $1; if ($1 > hi) hi = $1} END {print lo + 0, hi + 0}'
+}
+
 xset r off
 start_game
 wait_window 900x600
@@ -75,12 +80,8 @@ arrived=$(count_colour steered 80x80+520+360 '#FF4C4C')
 
 STEP="a key let go while another program has the focus"
 let_go Right
-hold Left
-sleep 0.5
-screenshot "$battle" moving-1
-sleep 0.3
-screenshot "$battle" moving-2
-[ "$(wing_tips moving-1)" != "$(wing_tips moving-2)" ] || fail "the ship does not move while Left is held"
+# The other program's window is there first, so that the ship, steered left from the right edge,
+# is still on its way when Left is let go: a stuck key would keep it moving.
 xmessage -name glossavo-other -title glossavo-other -geometry 200x80+0+0 "another program" 2>/dev/null &
 OTHER_PID=$!
 other=
@@ -90,6 +91,9 @@ while [ -z "$other" ] && [ "$(now_ms)" -lt "$deadline" ]; do
   sleep 0.05
 done
 [ -n "$other" ] || fail "xmessage opened no window"
+drive windowfocus --sync "$battle"
+hold Left
+sleep 0.2
 drive windowfocus --sync "$other"
 let_go Left
 sleep 0.2
@@ -99,7 +103,14 @@ screenshot "$battle" still-1
 sleep 0.5
 screenshot "$battle" still-2
 [ -n "$(wing_tips still-1)" ] || fail "no ship in the battle"
-[ "$(wing_tips still-1)" = "$(wing_tips still-2)" ] || fail "the ship keeps moving left: Left stuck after it was let go elsewhere"
+read -r left1 right1 <<<"$(wing_span still-1)"
+read -r left2 right2 <<<"$(wing_span still-2)"
+[ "$right1" -lt 560 ] || fail "the ship did not move while Left was held (wing tips at $left1..$right1)"
+[ "$left1" -gt 20 ] || fail "the ship reached the left edge before Left was let go: the check would prove nothing"
+# A star passing under a wing tip's blended edge can add or take away one pixel of its colour.
+[ $((left2 - left1)) -le 1 ] && [ $((left1 - left2)) -le 1 ] && [ $((right2 - right1)) -le 1 ] &&
+  [ $((right1 - right2)) -le 1 ] ||
+  fail "the ship keeps moving left: Left stuck after it was let go elsewhere (wing tips $left1..$right1, then $left2..$right2)"
 
 STEP="clicks in the battle, then Esc"
 drive mousemove --window "$battle" 450 410
