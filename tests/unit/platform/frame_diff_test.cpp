@@ -41,6 +41,31 @@ std::vector<ChangedRect> diff(FrameShadow& shadow, Frame& f) {
   return diff_frame(shadow, f.bytes.data(), f.width, f.height, f.stride);
 }
 
+// Whether any pixel of the tile at tx, ty differs between two frames.
+bool tile_changed(Frame& before, Frame& now, int tx, int ty) {
+  for (int y = ty; y < std::min(ty + kDiffTileHeight, now.height); ++y)
+    for (int x = tx; x < std::min(tx + kDiffTileWidth, now.width); ++x)
+      if (before.at(x, y) != now.at(x, y)) return true;
+  return false;
+}
+
+// In the band at ty of a rectangle sent, unchanged tiles come only in gaps of at most
+// kDiffJoinGap between changed ones, and its first and last columns hold a change.
+void expect_band_of_changes(Frame& before, Frame& now, const ChangedRect& r, int ty, int round) {
+  int firstChanged = -1, lastChanged = -1;
+  for (int tx = r.x; tx < r.x + r.w; tx += kDiffTileWidth) {
+    if (!tile_changed(before, now, tx, ty)) continue;
+    if (firstChanged < 0) firstChanged = tx;
+    if (lastChanged >= 0) {
+      EXPECT_LE((tx - lastChanged) / kDiffTileWidth - 1, kDiffJoinGap) << "round " << round;
+    }
+    lastChanged = tx;
+  }
+  EXPECT_EQ(firstChanged, r.x) << "round " << round << ": a band starts unchanged at " << ty;
+  EXPECT_EQ(lastChanged, (r.x + r.w - 1) / kDiffTileWidth * kDiffTileWidth)
+      << "round " << round << ": a band ends unchanged at " << ty;
+}
+
 bool shadow_matches(const FrameShadow& shadow, Frame& f) {
   for (int y = 0; y < f.height; ++y)
     for (int x = 0; x < f.width; ++x)
@@ -103,7 +128,7 @@ TEST(FrameDiff, OnlyTouchedSegmentsAreCompared) {
   FrameShadow shadow;
   Frame f(W, H);
   diff(shadow, f);
-  std::vector<uint8_t> touched(2 * H, 0);
+  std::vector<uint8_t> touched(size_t(2) * H, 0);
   touched[1 * 2 + 1] = 1;
   f.at(core::kDiffSegment + 3, 1) = 0xFF00FF00;  // flagged
   f.at(3, 1) = 0xFF0000FF;                       // not flagged
@@ -133,26 +158,8 @@ TEST(FrameDiff, RandomChangesAreAllCoveredByChangedTilesOnly) {
                   r.y + r.h <= f.height);
       for (int y = r.y; y < r.y + r.h; ++y)
         for (int x = r.x; x < r.x + r.w; ++x) ++cover[size_t(y) * f.width + x];
-      // In every band of a rectangle, unchanged tiles come only in gaps of at most
-      // kDiffJoinGap between changed ones, and its first and last columns hold a change.
-      for (int ty = r.y; ty < r.y + r.h; ty += kDiffTileHeight) {
-        int lastChanged = -1, firstChanged = -1;
-        for (int tx = r.x; tx < r.x + r.w; tx += kDiffTileWidth) {
-          bool any = false;
-          for (int y = ty; y < std::min(ty + kDiffTileHeight, f.height); ++y)
-            for (int x = tx; x < std::min(tx + kDiffTileWidth, f.width); ++x)
-              any |= before.at(x, y) != f.at(x, y);
-          if (!any) continue;
-          if (firstChanged < 0) firstChanged = tx;
-          if (lastChanged >= 0) {
-            EXPECT_LE((tx - lastChanged) / kDiffTileWidth - 1, kDiffJoinGap) << "round " << round;
-          }
-          lastChanged = tx;
-        }
-        EXPECT_EQ(firstChanged, r.x) << "round " << round << ": a band starts unchanged at " << ty;
-        EXPECT_EQ(lastChanged, (r.x + r.w - 1) / kDiffTileWidth * kDiffTileWidth)
-            << "round " << round << ": a band ends unchanged at " << ty;
-      }
+      for (int ty = r.y; ty < r.y + r.h; ty += kDiffTileHeight)
+        expect_band_of_changes(before, f, r, ty, round);
     }
     for (int y = 0; y < f.height; ++y)
       for (int x = 0; x < f.width; ++x) {

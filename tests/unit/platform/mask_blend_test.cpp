@@ -51,7 +51,7 @@ TEST(MaskBlend, EveryPixelIsTheRoundedMixAtAnyWidthAndClip) {
           }
         cairo_surface_mark_dirty(mask);
         cairo_surface_t* before = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 29, 9);
-        for (int y = 0; y < 9; ++y) std::memcpy(pixel(before, 0, y), pixel(canvas, 0, y), 29 * 4);
+        for (int y = 0; y < 9; ++y) std::memcpy(pixel(before, 0, y), pixel(canvas, 0, y), size_t(29) * 4);
 
         core::paint_through_mask(canvas, mask, at.x, at.y, colour);
 
