@@ -15,7 +15,6 @@ namespace core {
 
 namespace {
 static_assert(kDiffSegment % kDiffTileWidth == 0, "a segment holds whole tiles");
-constexpr int kTilesPerSegment = kDiffSegment / kDiffTileWidth;
 
 void take_whole_frame(FrameShadow& shadow, const unsigned char* frame, int width, int height, int stride) {
   shadow.width = width;
@@ -83,7 +82,7 @@ std::vector<ChangedRect> diff_frame(FrameShadow& shadow, const unsigned char* fr
   }
   const int segmentsAcross = (width + kDiffSegment - 1) / kDiffSegment;
   const int tilesAcross = (width + kDiffTileWidth - 1) / kDiffTileWidth;
-  std::vector<char> changed(size_t(segmentsAcross) * kTilesPerSegment);
+  std::vector<char> changed(tilesAcross);
   for (int top = 0; top < height; top += kDiffTileHeight) {
     int bottom = std::min(top + kDiffTileHeight, height);
     bool any = false;

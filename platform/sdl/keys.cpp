@@ -216,6 +216,17 @@ bool num_lock_on(Display* display) {
   if (XkbGetState(display, XkbUseCoreKbd, &state) != Success) return true;
   return (state.locked_mods & gLayout.numLockMask) != 0;
 }
+
+// The X window and connection behind an SDL window; 0 where it is not an X11 one.
+Window x11_window(SDL_Window* window, Display** display) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 ||
+      !info.info.x11.display)
+    return 0;
+  *display = info.info.x11.display;
+  return info.info.x11.window;
+}
 }  // namespace
 
 namespace sdlkeys {
@@ -231,11 +242,8 @@ int virtual_key(const SDL_Keysym& key) {
 }
 
 bool read_x11_keys(SDL_Window* window, bool down[256]) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-  Display* display = info.info.x11.display;
-  if (!display) return false;
+  Display* display = nullptr;
+  if (!x11_window(window, &display)) return false;
   if (gLayout.display != display) learn_layout(display);
   char keys[32];
   XQueryKeymap(display, keys);
@@ -252,16 +260,12 @@ bool read_x11_keys(SDL_Window* window, bool down[256]) {
 }
 
 void forget_x11_layout() { gLayout.display = nullptr; }
-}  // namespace sdlkeys
 
-namespace sdlkeys {
 void stop_x11_key_events(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-  Display* display = info.info.x11.display;
+  Display* display = nullptr;
+  Window id = x11_window(window, &display);
   XWindowAttributes attributes;
-  if (!display || !XGetWindowAttributes(display, info.info.x11.window, &attributes)) return;
-  XSelectInput(display, info.info.x11.window, attributes.your_event_mask & ~(KeyPressMask | KeyReleaseMask));
+  if (!id || !XGetWindowAttributes(display, id, &attributes)) return;
+  XSelectInput(display, id, attributes.your_event_mask & ~(KeyPressMask | KeyReleaseMask));
 }
 }  // namespace sdlkeys

@@ -368,10 +368,14 @@ bool read_keys(bool down[256]) {
   return lastAnswered;
 }
 
+timespec to_timespec(double ms) {
+  return {static_cast<time_t>(ms / 1000), static_cast<long>(std::fmod(ms, 1000.0) * 1e6)};
+}
+
 // Sleeps ms milliseconds, to the fraction.
 void sleep_for(double ms) {
   if (ms <= 0) return;
-  timespec pause{static_cast<time_t>(ms / 1000), static_cast<long>(std::fmod(ms, 1000.0) * 1e6)};
+  timespec pause = to_timespec(ms);
   nanosleep(&pause, nullptr);
 }
 
@@ -390,8 +394,7 @@ void wait(double ms) {
     XFlush(gDisplay);
     if (!x11_input_waiting() && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
       pollfd socket{ConnectionNumber(gDisplay), POLLIN, 0};
-      double span = ms > 0 ? ms : 1;
-      timespec timeout{static_cast<time_t>(span / 1000), static_cast<long>(std::fmod(span, 1000.0) * 1e6)};
+      timespec timeout = to_timespec(ms > 0 ? ms : 1);
       bool arrived = ::ppoll(&socket, 1, &timeout, nullptr) > 0;
       if (arrived || core::now_ms() - gLastPump >= 50) pump_sdl();
       return;
