@@ -12,8 +12,10 @@ Options parseOptions(int argc, const char* const argv[]) {
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     if (std::strcmp(arg, "--") == 0) break;
-    if (std::strcmp(arg, "--help") == 0) options.help = true;
-    else if (std::strcmp(arg, "--version") == 0) options.version = true;
+    if (std::strcmp(arg, "--help") == 0)
+      options.help = true;
+    else if (std::strcmp(arg, "--version") == 0)
+      options.version = true;
   }
   return options;
 }
