@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/device.h"
+#include "core/gbk.h"
 #include "core/png_file.h"
 #include "headless.h"
 
@@ -127,16 +128,13 @@ TEST(PngDecode, EveryKindOfPictureGivesCairosPixels) {
     ASSERT_EQ(image.getheight(), f.height) << f.what;
     EXPECT_TRUE(imagePixels(image) == cairoPixels(path)) << f.what << ": pixels differ from cairo's";
   }
-  // The game's own sprites too.
+  // The game's own sprites too (their names are GBK bytes in the program, as the game's are).
   for (const char* sprite : {"plan.png", "guai1.png", "guai2.png", "子弹.png"}) {
     std::string path = std::string(GLOSSAVO_BINARY_DIR) + "/" + sprite;
-    std::string why;
-    cairo_surface_t* mine = core::load_png(path, &why);
-    ASSERT_NE(mine, nullptr) << sprite << ": " << why;
     IMAGE image;
-    ASSERT_EQ(loadimage(&image, path.c_str()), 0);
-    EXPECT_TRUE(imagePixels(image) == cairoPixels(path)) << sprite << ": pixels differ from cairo's";
-    cairo_surface_destroy(mine);
+    ASSERT_EQ(loadimage(&image, path.c_str()), 0) << sprite;
+    EXPECT_TRUE(imagePixels(image) == cairoPixels(core::gbk_to_utf8(path.c_str())))
+        << sprite << ": pixels differ from cairo's";
   }
 }
 
@@ -173,5 +171,20 @@ TEST(PngDecode, PicturesPeopleMakeLoadAndThoseBeyondTheLimitsAreRefusedWithAReas
       EXPECT_NE(why.find(c.reason), std::string::npos) << c.f.what << ": " << why;
     }
   }
+  // A refused file and a missing one are each named once on stderr, with the reason, however
+  // often they are asked for.
+  std::string refused = writePng(cases[5].f, "refused-once.png");
+  std::string missing = testing::TempDir() + "missing-once.png";
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 3; ++i) {
+    IMAGE image;
+    EXPECT_NE(loadimage(&image, refused.c_str()), 0);
+    EXPECT_NE(loadimage(&image, missing.c_str()), 0);
+  }
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said, "glossavo_tests: cannot load the picture " + refused +
+                      ": 4097 x 1 pixels, more than 4096 a side\n" +
+                      "glossavo_tests: cannot load the picture " + missing + ": No such file or directory\n");
+  std::remove(refused.c_str());
   std::remove((testing::TempDir() + "made.png").c_str());
 }
