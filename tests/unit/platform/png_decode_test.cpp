@@ -25,7 +25,8 @@ struct Fixture {
 };
 
 // Writes a PNG of random samples (a palette of 16 colours with partial transparency for the
-// palette type), with a private chunk of `privateChunk` bytes after the header.
+// palette type, a transparent colour for grey and RGB), with a private chunk of `privateChunk`
+// bytes after the header.
 std::string writePng(const Fixture& f, const std::string& name) {
   std::string path = testing::TempDir() + name;
   FILE* out = std::fopen(path.c_str(), "wb");
@@ -47,12 +48,6 @@ std::string writePng(const Fixture& f, const std::string& name) {
     png_set_PLTE(png, info, palette, 16);
     png_set_tRNS(png, info, alpha, 16, nullptr);
   }
-  png_write_info(png, info);
-  if (f.privateChunk) {
-    std::vector<png_byte> data(f.privateChunk, 0x5A);
-    png_byte name4[5] = "prIv";
-    png_write_chunk(png, name4, data.data(), data.size());
-  }
   int channels = f.colourType == PNG_COLOR_TYPE_RGB_ALPHA    ? 4
                  : f.colourType == PNG_COLOR_TYPE_RGB        ? 3
                  : f.colourType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
@@ -62,6 +57,25 @@ std::string writePng(const Fixture& f, const std::string& name) {
   for (png_byte& b : pixels) b = png_byte(random());
   if (f.colourType == PNG_COLOR_TYPE_PALETTE && f.depth == 8)
     for (png_byte& b : pixels) b &= 15;
+  // Grey and RGB pictures of 8 bits and more mark one colour transparent: the first pixel's.
+  if ((f.colourType == PNG_COLOR_TYPE_GRAY || f.colourType == PNG_COLOR_TYPE_RGB) && f.depth >= 8) {
+    auto at = [&](int i) {
+      return f.depth == 16 ? png_uint_16(pixels[2 * i] << 8 | pixels[2 * i + 1]) : pixels[i];
+    };
+    png_color_16 key{};
+    if (f.colourType == PNG_COLOR_TYPE_GRAY) {
+      key.gray = at(0);
+    } else {
+      key.red = at(0), key.green = at(1), key.blue = at(2);
+    }
+    png_set_tRNS(png, info, nullptr, 0, &key);
+  }
+  png_write_info(png, info);
+  if (f.privateChunk) {
+    std::vector<png_byte> data(f.privateChunk, 0x5A);
+    png_byte name4[5] = "prIv";
+    png_write_chunk(png, name4, data.data(), data.size());
+  }
   std::vector<png_bytep> rows(f.height);
   for (int y = 0; y < f.height; ++y) rows[y] = pixels.data() + rowBytes * y;
   png_write_image(png, rows.data());
@@ -119,6 +133,8 @@ TEST(PngDecode, EveryKindOfPictureGivesCairosPixels) {
       {"16-bit grey", 27, 19, PNG_COLOR_TYPE_GRAY, 16, false, 0},
       {"interlaced RGBA", 37, 21, PNG_COLOR_TYPE_RGB_ALPHA, 8, true, 0},
       {"interlaced 2-bit grey", 37, 21, PNG_COLOR_TYPE_GRAY, 2, true, 0},
+      {"interlaced 16-bit RGB", 23, 11, PNG_COLOR_TYPE_RGB, 16, true, 0},
+      {"interlaced 4-bit palette, narrower than a pass", 3, 2, PNG_COLOR_TYPE_PALETTE, 4, true, 0},
   };
   for (const Fixture& f : fixtures) {
     std::string path = writePng(f, "kind.png");
