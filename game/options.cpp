@@ -1,25 +1,46 @@
-// The program's command line: --words FILE (or --words=FILE).
 #include "options.h"
 
 #include <cstring>
 
-bool parseOptions(int argc, const char* const* argv, Options& options, std::string& error) {
-  options = Options();
+#ifndef GLOSSAVO_VERSION
+#error "GLOSSAVO_VERSION must be defined by the build (the project's version)"
+#endif
+
+Options parseOptions(int argc, const char* const argv[]) {
+  Options options;
+  // An option that takes a value reads argv[i + 1] and steps i past it.
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
-    if (std::strcmp(arg, "--words") == 0) {
-      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-        error = "--words needs a file: --words FILE";
-        return false;
-      }
-      options.wordsFile = argv[++i];
-    } else if (std::strncmp(arg, "--words=", 8) == 0) {
-      if (arg[8] == '\0') {
-        error = "--words needs a file: --words FILE";
-        return false;
-      }
-      options.wordsFile = arg + 8;
+    if (std::strcmp(arg, "--") == 0) break;
+    if (std::strcmp(arg, "--help") == 0)
+      options.help = true;
+    else if (std::strcmp(arg, "--version") == 0)
+      options.version = true;
+    else if (std::strcmp(arg, "--words") == 0 || std::strncmp(arg, "--words=", 8) == 0) {
+      const char* file = arg[7] == '=' ? arg + 8 : (i + 1 < argc ? argv[++i] : "");
+      if (*file == '\0')
+        options.error = "--words needs a file: --words FILE";
+      else
+        options.wordsFile = file;
     }
   }
-  return true;
+  return options;
 }
+
+std::string helpText() {
+  return "Usage: glossavo [--help] [--version] [--words FILE]\n"
+         "A vocabulary game for Chinese-speaking learners of English.\n"
+         "\n"
+         "  --help        print this help and exit\n"
+         "  --version     print the name and version and exit\n"
+         "  --words FILE  play with the word list in FILE: one pair a line, the English,\n"
+         "                a tab or a comma, the Chinese gloss (UTF-8 or GBK)\n"
+         "\n"
+         "Start screen: rest the pointer on a word to see its gloss; click START to fight.\n"
+         "Battle: arrows steer; Space fires the target at the enemy that translates it.\n"
+         "Esc leaves a battle for a new start screen; closing the window ends the game.\n"
+         "\n"
+         "The manual: man glossavo\n";
+}
+
+std::string versionText() { return "glossavo " GLOSSAVO_VERSION "\n"; }

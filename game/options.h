@@ -1,12 +1,20 @@
 #pragma once
-// The program's command line. Arguments it does not know are left alone, so that a desktop
-// launcher's extra arguments do not stop the game.
+// The command line. Without arguments the game plays as it always has; the options here are
+// the desktop's conventions (--help, --version), answered and done before any window opens, and
+// --words FILE, a word list in place of the built-in bank. Anything the parser does not know is
+// ignored, so a launcher that passes stray arguments starts the game as before.
 #include <string>
 
 struct Options {
-  std::string wordsFile;  // --words FILE: play with this list instead of the built-in bank
+  bool help = false;     // --help: print the usage and exit
+  bool version = false;  // --version: print the name and version and exit
+  std::string wordsFile;  // --words FILE or --words=FILE; empty: the built-in bank
+  std::string error;      // a known option used wrongly (--words without a file); empty: none
 };
 
-// Reads argv[1..argc-1]. False, with `error` saying why, when an option it knows is malformed
-// (--words without a file).
-bool parseOptions(int argc, const char* const* argv, Options& options, std::string& error);
+// Reads argv[1..argc-1]. "--" ends the options: what follows is ignored.
+Options parseOptions(int argc, const char* const argv[]);
+
+// What --help and --version print, each ending in a newline.
+std::string helpText();
+std::string versionText();
