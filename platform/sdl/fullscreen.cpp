@@ -32,6 +32,13 @@ bool gActive = false;           // the current window shows the picture full scr
 double gCanvasScale = 1;        // the canvas's device pixels per game pixel while active
 SDL_Point gCentre{0, 0};        // the centre of the last window shown as a window
 bool gHaveCentre = false;
+// Where the window was last seen moving to. A window manager that makes the window full screen
+// moves it (off with its frame, then into the screen's corner) in the moment it does so: a
+// place newer than that moment is no place of the window's own.
+SDL_Point gSeenCentre{0, 0};
+double gSeenAt = -1e9;
+bool gHaveSeen = false;
+constexpr double kSettledMs = 300;
 // X11: after a request of ours, the window manager's state may still say the opposite for a
 // moment: until it agrees (or this time passes) what it says is no request of its own.
 double gAwaitUntil = 0;
@@ -170,13 +177,31 @@ void leave() {
   set_canvas_scale(gWindowedScale);
 }
 
-void toggle() { gActive ? leave() : (remember_centre(), enter()); }
+// The place the window was last seen at, if it stayed there a while.
+void settle_seen_centre() {
+  if (gHaveSeen && core::now_ms() - gSeenAt >= kSettledMs) {
+    gCentre = gSeenCentre;
+    gHaveCentre = true;
+  }
+  gHaveSeen = false;
+}
+
+void toggle() {
+  if (gActive) {
+    leave();
+  } else {
+    gHaveSeen = false;
+    remember_centre();  // the window is where the player left it
+    enter();
+  }
+}
 
 // Follows a full-screen state the window manager set: its request is honoured like the keys.
 void follow(bool full) {
   if (full == gActive) return;
   if (full) {
-    enter();  // the window is in the screen's corner by now: the centre stays the one known
+    settle_seen_centre();
+    enter();
   } else {
     leave();
   }
@@ -269,11 +294,11 @@ void note_window_event(const SDL_WindowEvent& event) {
       break;
     case SDL_WINDOWEVENT_EXPOSED: gRepaint = true; break;
     case SDL_WINDOWEVENT_MOVED: {
-      // Where the window is, for the window after full screen. A window manager that makes the
-      // window full screen moves it to the screen's corner first, sometimes before it says why:
-      // that place is no window's.
-      SDL_Rect screen = screen_of(gWindow);
-      if (!gActive && !(event.data1 == screen.x && event.data2 == screen.y)) remember_centre();
+      // Where the window is, for the window after full screen.
+      if (gActive) break;
+      settle_seen_centre();
+      gHaveSeen = desktop::centre_of(gWindow, &gSeenCentre);
+      gSeenAt = core::now_ms();
       break;
     }
     default: break;
