@@ -143,12 +143,15 @@ void remember_centre() {
 void request_full_screen() {
   if (on_x11()) x11_unbound_size(gWindow);
   SDL_SetWindowFullscreen(gWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
-  Display* display = on_x11() ? x11_display(gWindow, nullptr) : nullptr;
+  Window xwindow = 0;
+  Display* display = on_x11() ? x11_display(gWindow, &xwindow) : nullptr;
   if (display && !x11_window_manager(display)) {
-    // Nobody to ask: the window covers the screen by itself.
+    // Nobody to ask: the window covers the screen by itself (SDL leaves a full-screen window's
+    // size to the window manager).
     SDL_Rect screen = screen_of(gWindow);
-    SDL_SetWindowPosition(gWindow, screen.x, screen.y);
-    SDL_SetWindowSize(gWindow, screen.w, screen.h);
+    XMoveResizeWindow(display, xwindow, screen.x, screen.y, static_cast<unsigned>(screen.w),
+                      static_cast<unsigned>(screen.h));
+    XFlush(display);
   }
   gAwaitUntil = core::now_ms() + 1000;
   gActive = true;
@@ -164,13 +167,15 @@ void enter() {
   set_canvas_scale(canvas_scale_for(screen.w, screen.h));
 }
 
-void leave() {
+// Leaves full screen. `placeBack`: the window is put back at the scene's size, centred where the
+// last window was; a window manager that ended full screen itself restores a place of its own.
+void leave(bool placeBack = true) {
   gWanted = false;
   if (!gWindow || !gActive) return;
   gActive = false;
   SDL_SetWindowFullscreen(gWindow, 0);
   gAwaitUntil = core::now_ms() + 1000;
-  if (on_x11()) {
+  if (on_x11() && placeBack) {
     // The scene's own size at the desktop's scale, centred where the last window was.
     desktop::x11_size_and_place(gWindow, gWidth, gHeight, gHaveCentre ? &gCentre : nullptr);
   }
@@ -203,7 +208,7 @@ void follow(bool full) {
     settle_seen_centre();
     enter();
   } else {
-    leave();
+    leave(false);
   }
 }
 }  // namespace
@@ -294,8 +299,8 @@ void note_window_event(const SDL_WindowEvent& event) {
       break;
     case SDL_WINDOWEVENT_EXPOSED: gRepaint = true; break;
     case SDL_WINDOWEVENT_MOVED: {
-      // Where the window is, for the window after full screen.
       if (gActive) break;
+      // Where the window is, for the window after full screen.
       settle_seen_centre();
       gHaveSeen = desktop::centre_of(gWindow, &gSeenCentre);
       gSeenAt = core::now_ms();

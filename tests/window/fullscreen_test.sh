@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Full screen under openbox on a 1280 x 1024 screen, as a player and a window manager ask for it:
-#   keys     F11 fills the screen with the start screen at 1280 x 853, centred on black; a
+# Full screen on a 1280 x 1024 screen, as a player and a window manager ask for it:
+#   bare     with no window manager, F11 fills the screen, START's scaled place opens a
+#            full-screen battle and F11 gives back the window.
+#   keys     under openbox: F11 fills the screen with the start screen at 1280 x 853, centred on black; a
 #            person's click on START's scaled place opens the battle, full screen too (768 x 1024
 #            between black sides); Alt+Enter gives back a 600 x 800 window centred where the
 #            start window was (moved off the middle first); Esc then opens a start window of its
 #            own size.
-#   wmctrl   the window manager's request (wmctrl -b add,fullscreen) does the same, and its
+#   wmctrl   under openbox: the window manager's request (wmctrl -b add,fullscreen) does the same, and its
 #            removal gives back the window.
 # Run alone: xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash fullscreen_test.sh BUILD_DIR
 set -euo pipefail
@@ -19,13 +21,15 @@ read -r SCREEN_W SCREEN_H <<<"$(xdotool getdisplaygeometry)"
 WM_PID=
 stop_wm() { if [ -n "$WM_PID" ]; then kill "$WM_PID" 2>/dev/null || true; wait "$WM_PID" 2>/dev/null || true; fi; }
 trap 'status=$?; xdotool keyup F11 Return alt 2>/dev/null || true; stop_wm; (exit $status); cleanup' EXIT
-openbox --sm-disable >"$ARTIFACTS/openbox.log" 2>&1 &
-WM_PID=$!
-deadline=$(($(now_ms) + 5000))
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-  [ "$(now_ms)" -lt "$deadline" ] || fail "openbox did not start"
-  sleep 0.1
-done
+start_wm() {
+  openbox --sm-disable >"$ARTIFACTS/openbox.log" 2>&1 &
+  WM_PID=$!
+  local deadline=$(($(now_ms) + 5000))
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    [ "$(now_ms)" -lt "$deadline" ] || fail "openbox did not start"
+    sleep 0.1
+  done
+}
 
 # client_geometry WINDOW: "X Y W H" of the client area on the screen.
 client_geometry() {
@@ -85,18 +89,23 @@ click_at() {
   click_like_a_person
 }
 
-for way in keys wmctrl; do
+for way in bare keys wmctrl; do
   STEP=$way
+  [ $way = bare ] || [ -n "$WM_PID" ] || start_wm
   start_game
   wait_window 900x600
   start=$WINDOW
-  if [ $way = keys ]; then drive windowmove "$start" 60 120; else drive windowmove "$start" 300 150; fi
+  case $way in
+    bare) drive windowmove "$start" 100 100 ;;
+    keys) drive windowmove "$start" 60 120 ;;
+    wmctrl) drive windowmove "$start" 300 150 ;;
+  esac
   sleep 0.5
   read -r x y w h <<<"$(client_geometry "$start")"
   centre="$((x + w / 2)) $((y + h / 2))"
 
   # Full screen: 900 x 600 at 1280 / 900 is 1280 x 853, 85 pixels from the top.
-  if [ $way = keys ]; then press_f11; else wmctrl -i -r "$start" -b add,fullscreen; fi
+  if [ $way = wmctrl ]; then wmctrl -i -r "$start" -b add,fullscreen; else press_f11; fi
   wait_geometry "$start" "0 0 1280 1024"
   check_picture "$way-start" 0 85 1280 853
 
@@ -108,7 +117,11 @@ for way in keys wmctrl; do
   # 600 x 800 at 1024 / 800 is 768 x 1024, 256 pixels from the left.
   check_picture "$way-battle" 256 0 768 1024
 
-  if [ $way = keys ]; then press_alt_enter; else wmctrl -i -r "$battle" -b remove,fullscreen; fi
+  case $way in
+    bare) press_f11 ;;
+    keys) press_alt_enter ;;
+    wmctrl) wmctrl -i -r "$battle" -b remove,fullscreen ;;
+  esac
   wait_window 600x800
   [ "$WINDOW" = "$battle" ] || fail "leaving full screen opened another window"
   sleep 0.5
@@ -124,4 +137,4 @@ for way in keys wmctrl; do
   [ "$(client_geometry "$WINDOW" | awk '{print $3 "x" $4}')" = 900x600 ] || fail "the new start window is $(client_geometry "$WINDOW")"
   stop_game
 done
-echo "full screen: F11 and wmctrl, start and battle, clicks at the scaled place, windows given back"
+echo "full screen: F11 bare and under openbox, Alt+Enter and wmctrl, start and battle, clicks at the scaled place, windows given back"
