@@ -39,6 +39,7 @@ std::string helpText() {
          "Start screen: rest the pointer on a word to see its gloss; click START to fight.\n"
          "Battle: arrows steer; Space fires the target at the enemy that translates it.\n"
          "Esc leaves a battle for a new start screen; closing the window ends the game.\n"
+         "F11 or Alt+Enter: full screen, or back to a window.\n"
          "\n"
          "The manual: man glossavo\n";
 }
