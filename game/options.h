@@ -6,8 +6,8 @@
 #include <string>
 
 struct Options {
-  bool help = false;     // --help: print the usage and exit
-  bool version = false;  // --version: print the name and version and exit
+  bool help = false;      // --help: print the usage and exit
+  bool version = false;   // --version: print the name and version and exit
   std::string wordsFile;  // --words FILE or --words=FILE; empty: the built-in bank
   std::string error;      // a known option used wrongly (--words without a file); empty: none
 };
