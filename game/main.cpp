@@ -1,11 +1,14 @@
 // Glossavo: the start screen and the battle, one after the other, for as long as the window
 // stays open. Closing the window ends the program (the platform layer sees to it).
-// --help and --version are answered first, without touching the display.
+// --help and --version are answered first, without touching the display. --words FILE plays
+// with the word list in FILE instead of the built-in bank; a list that cannot be used is
+// reported on stderr and the program exits with status 2, before any window opens.
 #include <cstdio>
 #include <string>
 
 #include "options.h"
 #include "outer_loop.h"
+#include "word_list.h"
 
 namespace {
 // Writes the text to stdout; a failed write (a full disk, a closed pipe) is an error.
@@ -22,5 +25,10 @@ int main(int argc, char* argv[]) {
   const Options options = parseOptions(argc, argv);
   if (options.help) return print(helpText());
   if (options.version) return print(versionText());
+  if (!options.error.empty()) {
+    std::fprintf(stderr, "glossavo: %s\n", options.error.c_str());
+    return 2;
+  }
+  if (!options.wordsFile.empty() && !loadWordListOption(options.wordsFile, stderr, "glossavo")) return 2;
   for (;;) runCycle();
 }
