@@ -1,7 +1,41 @@
 // Glossavo: the start screen and the battle, one after the other, for as long as the window
 // stays open. Closing the window ends the program (the platform layer sees to it).
-#include "outer_loop.h"
+// --record FILE writes the session to FILE as it is played; --replay FILE shows a recorded one.
+#include <cstdio>
+#include <string>
 
-int main() {
+#include "options.h"
+#include "outer_loop.h"
+#include "session.h"
+
+int main(int argc, char* argv[]) {
+  const Options options = parseOptions(argc, argv);
+  if (!options.error.empty()) {
+    std::fprintf(stderr, "glossavo: %s\n", options.error.c_str());
+    return 2;
+  }
+  std::string error;
+  if (!options.replayFile.empty()) {
+    recording::Parsed parsed;
+    if (!session::loadRecording(options.replayFile, parsed, error)) {
+      std::fprintf(stderr, "glossavo: %s\n", error.c_str());
+      return 2;
+    }
+    if (!parsed.warning.empty()) std::fprintf(stderr, "glossavo: %s\n", parsed.warning.c_str());
+    session::ReplayOptions replayOptions;
+    replayOptions.holdAt = options.holdAt;
+    session::ReplayOutcome outcome = session::replay(parsed, replayOptions);
+    std::fprintf(stderr, "glossavo: %s\n", outcome.message.c_str());
+    return outcome.status;
+  }
+  if (!options.recordFile.empty()) {
+    // Before any window opens: a file that cannot be created stops the program here.
+    if (!session::startRecording(options.recordFile, nullptr, error)) {
+      std::fprintf(stderr, "glossavo: %s\n", error.c_str());
+      return 2;
+    }
+    CycleHooks hooks = session::recordingHooks();
+    for (;;) runCycle(hooks);
+  }
   for (;;) runCycle();
 }

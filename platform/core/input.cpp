@@ -20,6 +20,7 @@ std::deque<MOUSEMSG> gQueue;
 bool gKeys[256];
 short gPointerX = 0;
 short gPointerY = 0;
+const platform::InputTap* gTap = nullptr;  // a recording or a replay, or none
 
 bool is_move(const MOUSEMSG& m) { return m.uMsg == WM_MOUSEMOVE; }
 
@@ -109,16 +110,12 @@ void push_mouse(UINT message, int x, int y, int wheel) { core::push_mouse(messag
 void set_key(int vk, bool down) { core::set_key(vk, down); }
 void release_all_keys() { core::release_all_keys(); }
 size_t mouse_queue_size() { return gQueue.size(); }
+void set_input_tap(const InputTap* tap) { gTap = tap; }
 }  // namespace platform
 
-bool MouseHit() {
-  core::pump();
-  return !gQueue.empty();
-}
-
-MOUSEMSG GetMouseMsg() {
+namespace {
+MOUSEMSG live_mouse_message() {
   const core::Backend& b = core::backend();
-  core::pump();
   while (gQueue.empty()) {
     b.wait(100);
     if (!b.reallyWaits) {
@@ -132,17 +129,43 @@ MOUSEMSG GetMouseMsg() {
   gQueue.pop_front();
   return m;
 }
+}  // namespace
+
+bool MouseHit() {
+  core::pump();
+  bool hit = false;
+  if (!gTap || !gTap->answerMouseHit || !gTap->answerMouseHit(&hit)) hit = !gQueue.empty();
+  if (gTap && gTap->gaveMouseHit) gTap->gaveMouseHit(hit);
+  return hit;
+}
+
+MOUSEMSG GetMouseMsg() {
+  core::pump();
+  MOUSEMSG m{};
+  if (!gTap || !gTap->answerMouseMsg || !gTap->answerMouseMsg(&m)) m = live_mouse_message();
+  if (gTap && gTap->gaveMouseMsg) gTap->gaveMouseMsg(m);
+  return m;
+}
 
 void FlushMouseMsgBuffer() {
   core::pump();
   gQueue.clear();
 }
 
-SHORT GetAsyncKeyState(int vk) {
-  core::backend().poll();
+namespace {
+SHORT live_key_state(int vk) {
   if (vk < 0 || vk >= 256) return 0;
   read_physical_keys();
   return held(vk) ? static_cast<SHORT>(0x8000) : 0;
+}
+}  // namespace
+
+SHORT GetAsyncKeyState(int vk) {
+  core::backend().poll();
+  SHORT state = 0;
+  if (!gTap || !gTap->answerKey || !gTap->answerKey(vk, &state)) state = live_key_state(vk);
+  if (gTap && gTap->gaveKey) gTap->gaveKey(vk, state);
+  return state;
 }
 
 void Sleep(DWORD ms) {

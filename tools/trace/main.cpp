@@ -2,10 +2,13 @@
 // glossavo-trace --scene start --seed S --frames N [--mouse FILE]
 // Replays a seeded battle with scripted keys, or a start screen with scripted mouse messages,
 // and prints its state after every frame as JSON.
+// glossavo-trace --replay FILE [--verify] [--sprites DIR]: replays a recorded session headless.
+// glossavo-trace --digest PNG: the digest of a picture, as a recording gives the canvas's.
 #include <cstdio>
 #include <iostream>
 #include <string>
 
+#include "replay_tool.h"
 #include "start_trace.h"
 #include "trace.h"
 
@@ -14,6 +17,7 @@
 #endif
 
 int main(int argc, char** argv) {
+  if (trace::isReplayCommand(argc, argv)) return trace::runReplayCommand(argc, argv, GLOSSAVO_ASSETS);
   std::ios::sync_with_stdio(false);
   trace::Options options;
   std::string error;
