@@ -14,8 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "platform.h"
 #include "replay_cursor.h"
@@ -211,6 +209,22 @@ bool answerKey(int vk, SHORT* state) {
 
 const platform::InputTap kReplayTap = {answerMouseHit, answerMouseMsg, answerKey, nullptr, nullptr, nullptr};
 
+bool readWholeFile(const std::string& path, std::string& text) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char chunk[1 << 16];
+  ssize_t got = 0;
+  while ((got = read(fd, chunk, sizeof chunk)) != 0) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) break;
+    text.append(chunk, static_cast<size_t>(got));
+  }
+  int saved = errno;
+  close(fd);
+  errno = saved;
+  return got == 0;
+}
+
 std::time_t replayedClock() { return static_cast<std::time_t>(replay::takeSeed(gCursor)); }
 
 }  // namespace
@@ -289,10 +303,9 @@ void stopRecording() {
 }
 
 bool loadRecording(const std::string& path, recording::Parsed& parsed, std::string& error) {
-  std::ifstream file(path, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (!file.is_open() || file.bad()) {
-    error = "cannot read the recording '" + path + "'";
+  std::string text;
+  if (!readWholeFile(path, text)) {
+    error = "cannot read the recording '" + path + "': " + std::strerror(errno);
     return false;
   }
   parsed = recording::parse(text, currentHeader());
