@@ -10,10 +10,13 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "platform.h"
 #include "replay_cursor.h"
@@ -51,6 +54,40 @@ bool gKeyDown[256];
 std::time_t (*gClock)() = nullptr;
 std::chrono::steady_clock::time_point gLastFlush;
 
+// Getting the written lines onto the disk takes milliseconds, too long for the game's thread to
+// wait once a second: a thread of the recording's own does it when asked. Its state is made
+// once and never destroyed, since the thread waits on it until the process ends.
+struct DiskSync {
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool wanted = false;
+  int fd = -1;
+};
+DiskSync* gDiskSync = nullptr;
+
+void syncWhenAsked(DiskSync* sync) {
+  std::unique_lock<std::mutex> lock(sync->mutex);
+  for (;;) {
+    sync->wake.wait(lock, [sync] { return sync->wanted; });
+    sync->wanted = false;
+    int fd = sync->fd;
+    lock.unlock();
+    if (fd >= 0) fdatasync(fd);
+    lock.lock();
+  }
+}
+
+void askForDiskSync(int fd) {
+  if (!gDiskSync) {
+    gDiskSync = new DiskSync;
+    std::thread(syncWhenAsked, gDiskSync).detach();
+  }
+  std::lock_guard<std::mutex> lock(gDiskSync->mutex);
+  gDiskSync->fd = fd;
+  gDiskSync->wanted = fd >= 0;
+  gDiskSync->wake.notify_one();
+}
+
 // The signals whose handlers end the process (through the kit) are held off while the buffer is
 // written and emptied, so a handler never writes the same lines twice.
 void holdSignals(bool hold, sigset_t* saved) {
@@ -78,6 +115,7 @@ bool writeAll(int fd, const char* data, size_t size) {
 void giveUp(const char* what) {
   std::fprintf(stderr, "glossavo: cannot write the recording '%s': %s; recording stopped\n", gPath.c_str(), what);
   gEnded = 1;
+  if (gDiskSync) askForDiskSync(-1);
   close(gFd);
   gFd = -1;
 }
@@ -87,11 +125,12 @@ void flush() {
   sigset_t saved;
   holdSignals(true, &saved);
   bool ok = writeAll(gFd, gBuffer, static_cast<size_t>(gCommitted));
+  int writeError = errno;
   gCommitted = 0;
-  // On the disk, not only with the system: a power cut loses at most the last second.
-  if (ok) fdatasync(gFd);
   holdSignals(false, &saved);
-  if (!ok) giveUp(std::strerror(errno));
+  // On the disk, not only with the system: a power cut loses at most the last second.
+  if (ok) askForDiskSync(gFd);
+  if (!ok) giveUp(std::strerror(writeError));
   gLastFlush = std::chrono::steady_clock::now();
 }
 
@@ -296,6 +335,7 @@ CycleHooks recordingHooks() {
 
 void stopRecording() {
   writeEnd("stop");
+  if (gDiskSync) askForDiskSync(-1);
   platform::set_input_tap(nullptr);
   platform::set_ending_hook(nullptr);
   if (gFd >= 0) close(gFd);

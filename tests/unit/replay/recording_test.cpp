@@ -300,5 +300,12 @@ TEST(RecordingProgram, AFileThatCannotBeCreatedStopsTheProgramBeforeAnyWindowWit
   std::string said = readText(log);
   EXPECT_EQ(said,
             "glossavo: cannot create the recording '/nonexistent-folder/session.rec': No such file or directory\n");
+
+  // A file that takes no bytes (a full disk) is refused the same way.
+  command = "cd '" GLOSSAVO_BINARY_DIR "' && env -u DISPLAY -u WAYLAND_DISPLAY ./glossavo --record /dev/full 2>'" + log + "'";
+  status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_EQ(readText(log), "glossavo: cannot create the recording '/dev/full': No space left on device\n");
   std::remove(log.c_str());
 }
