@@ -6,7 +6,8 @@
 
 namespace {
 bool readFrame(const std::string& text, int& frame) {
-  if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos)
+    return false;
   long long value = std::atoll(text.c_str());
   if (value < 1 || value > INT_MAX) return false;
   frame = static_cast<int>(value);

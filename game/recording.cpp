@@ -19,9 +19,9 @@ struct MessageName {
   const char* name;
 };
 constexpr MessageName kMessageNames[] = {
-    {WM_MOUSEMOVE, "move"},   {WM_LBUTTONDOWN, "ldown"}, {WM_LBUTTONUP, "lup"},   {WM_LBUTTONDBLCLK, "ldbl"},
-    {WM_RBUTTONDOWN, "rdown"}, {WM_RBUTTONUP, "rup"},    {WM_MBUTTONDOWN, "mdown"}, {WM_MBUTTONUP, "mup"},
-    {WM_MOUSEWHEEL, "wheel"},
+    {WM_MOUSEMOVE, "move"},     {WM_LBUTTONDOWN, "ldown"}, {WM_LBUTTONUP, "lup"},
+    {WM_LBUTTONDBLCLK, "ldbl"}, {WM_RBUTTONDOWN, "rdown"}, {WM_RBUTTONUP, "rup"},
+    {WM_MBUTTONDOWN, "mdown"},  {WM_MBUTTONUP, "mup"},     {WM_MOUSEWHEEL, "wheel"},
 };
 
 // The keys and buttons a mouse message says were held, in this order.
@@ -126,7 +126,12 @@ bool readHeld(const std::string& text, MOUSEMSG& m) {
 bool readEvent(const std::string& line, Event& event, std::string& why) {
   std::vector<std::string> f = splitFields(line);
   const std::string& kind = f[0];
-  size_t want = kind == "seed" ? 4 : kind == "h" ? 4 : kind == "k" ? 6 : kind == "d" ? 4 : kind == "end" ? 4 : 0;
+  size_t want = kind == "seed"  ? 4
+                : kind == "h"   ? 4
+                : kind == "k"   ? 6
+                : kind == "d"   ? 4
+                : kind == "end" ? 4
+                                : 0;
   if (kind == "m") want = f.size() > 4 && f[4] == "wheel" ? 9 : 8;
   if (want == 0) {
     why = "unknown event '" + kind + "'";
@@ -293,7 +298,8 @@ bool readHeader(const std::vector<std::string>& lines, const Header& expected, P
   long long number = 0;
   if (!readCount(magic[1], INT_MAX, number)) return refuse(1, "the format version is not a whole number");
   if (number != expected.format)
-    return refuse(1, "format version " + magic[1] + "; this program reads version " + std::to_string(expected.format));
+    return refuse(
+        1, "format version " + magic[1] + "; this program reads version " + std::to_string(expected.format));
   out.header.format = static_cast<int>(number);
 
   std::vector<std::string> program = splitFields(lines[1]);
@@ -321,7 +327,8 @@ bool readHeader(const std::vector<std::string>& lines, const Header& expected, P
 
 const char* sceneName(Scene scene) { return scene == Scene::start ? "start screen" : "battle"; }
 
-unsigned long long wordListDigest(const std::vector<std::string>& english, const std::vector<std::string>& chinese) {
+unsigned long long wordListDigest(const std::vector<std::string>& english,
+                                  const std::vector<std::string>& chinese) {
   uint64_t hash = kFnvOffset;
   for (size_t i = 0; i < english.size(); ++i) {
     hashBytes(hash, english[i]);
@@ -333,8 +340,8 @@ unsigned long long wordListDigest(const std::vector<std::string>& english, const
 }
 
 std::string headerText(const Header& header) {
-  return std::string(kMagic) + " " + std::to_string(header.format) + "\nprogram " + header.program + "\nwords " +
-         std::to_string(header.wordCount) + " " + hex64(header.wordDigest) + "\n";
+  return std::string(kMagic) + " " + std::to_string(header.format) + "\nprogram " + header.program +
+         "\nwords " + std::to_string(header.wordCount) + " " + hex64(header.wordDigest) + "\n";
 }
 
 std::string eventLine(const Event& e) {
@@ -408,7 +415,8 @@ Parsed parse(const std::string& text, const Header& expected) {
   if (cutInLine || !ended) {
     out.status = Parsed::Status::cut;
     out.problemLine = cutLine;
-    out.problem = cutInLine ? "the recording is cut short in this line" : "the recording stops here, without its end line";
+    out.problem = cutInLine ? "the recording is cut short in this line"
+                            : "the recording stops here, without its end line";
     return out;
   }
   out.status = Parsed::Status::complete;

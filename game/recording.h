@@ -28,13 +28,13 @@ struct Event {
   int line = 0;  // in the file, from 1
   int frame = 0;
   Scene scene = Scene::start;
-  int question = 0;        // mouseHit, mouseMsg, key: the frame's questions counted from 1
-  long long seconds = 0;   // seed
-  MOUSEMSG message{};      // mouseMsg
-  int vk = 0;              // key
-  bool down = false;       // key
+  int question = 0;               // mouseHit, mouseMsg, key: the frame's questions counted from 1
+  long long seconds = 0;          // seed
+  MOUSEMSG message{};             // mouseMsg
+  int vk = 0;                     // key
+  bool down = false;              // key
   unsigned long long digest = 0;  // digest
-  std::string reason;      // end: close, signal, exit, crash or stop
+  std::string reason;             // end: close, signal, exit, crash or stop
 };
 
 // What the file says it was made with, and what the replaying program has.
@@ -46,7 +46,8 @@ struct Header {
 };
 
 // 64-bit FNV-1a over each pair: the English bytes, a tab, the gloss bytes, a newline.
-unsigned long long wordListDigest(const std::vector<std::string>& english, const std::vector<std::string>& chinese);
+unsigned long long wordListDigest(const std::vector<std::string>& english,
+                                  const std::vector<std::string>& chinese);
 
 std::string headerText(const Header& header);  // three lines
 std::string eventLine(const Event& event);     // one line, with its newline

@@ -10,7 +10,9 @@ using recording::Kind;
 
 const Event* peek(const Cursor& c) { return c.next < c.events.size() ? &c.events[c.next] : nullptr; }
 
-bool isAnswer(const Event& e) { return e.kind == Kind::mouseHit || e.kind == Kind::mouseMsg || e.kind == Kind::key; }
+bool isAnswer(const Event& e) {
+  return e.kind == Kind::mouseHit || e.kind == Kind::mouseMsg || e.kind == Kind::key;
+}
 
 std::string describe(const Event& e) {
   switch (e.kind) {
@@ -44,8 +46,8 @@ const Event* answerHere(Cursor& c, Kind kind, int vk, const char* asked) {
     return nullptr;
   if (e->kind != kind || (kind == Kind::key && e->vk != vk)) {
     misfit(c, e->line,
-           "the recording answers " + describe(*e) + " where the game asks " + asked + " (" + here(c) + ", question " +
-               std::to_string(c.question) + ")");
+           "the recording answers " + describe(*e) + " where the game asks " + asked + " (" + here(c) +
+               ", question " + std::to_string(c.question) + ")");
     return nullptr;
   }
   ++c.next;
@@ -151,8 +153,8 @@ void endFrame(Cursor& c, bool haveDigest, unsigned long long digest) {
   const Event* e = peek(c);
   if (e && isAnswer(*e) && e->frame == c.frame) {
     misfit(c, e->line,
-           here(c) + " ended after " + std::to_string(c.question) + " questions; the recording answers question " +
-               std::to_string(e->question) + " of it");
+           here(c) + " ended after " + std::to_string(c.question) +
+               " questions; the recording answers question " + std::to_string(e->question) + " of it");
     return;
   }
   if (e && e->kind == Kind::digest && e->frame == c.frame) {
@@ -191,20 +193,23 @@ int status(const Cursor& c) {
 }
 
 std::string report(const Cursor& c) {
-  std::string digests = std::to_string(c.digestsMatched) + " digest" + (c.digestsMatched == 1 ? "" : "s") + " matched";
+  std::string digests =
+      std::to_string(c.digestsMatched) + " digest" + (c.digestsMatched == 1 ? "" : "s") + " matched";
   if (c.digestsUnchecked)
     digests += ", " + std::to_string(c.digestsUnchecked) + " not compared (the canvas was scaled)";
   switch (c.state) {
     case State::running:
     case State::ended:
       if (c.firstDifferentFrame)
-        return "line " + std::to_string(c.firstDifferentLine) + ": the canvas first differed from the recording after frame " +
+        return "line " + std::to_string(c.firstDifferentLine) +
+               ": the canvas first differed from the recording after frame " +
                std::to_string(c.firstDifferentFrame) + "; replayed " + std::to_string(c.frame) + " frames";
       return "replayed all " + std::to_string(c.frame) + " frames; " + digests;
-    case State::differs: return "line " + std::to_string(c.problemLine) + ": " + c.problem + "; " + digests + " before it";
+    case State::differs:
+      return "line " + std::to_string(c.problemLine) + ": " + c.problem + "; " + digests + " before it";
     case State::cut:
-      return "line " + std::to_string(c.cutLine) + ": " + c.cutWhy + "; replayed up to frame " + std::to_string(c.frame) +
-             ", " + digests;
+      return "line " + std::to_string(c.cutLine) + ": " + c.cutWhy + "; replayed up to frame " +
+             std::to_string(c.frame) + ", " + digests;
     case State::misfit:
       return "line " + std::to_string(c.problemLine) + ": " + c.problem + "; replayed up to frame " +
              std::to_string(c.frame);

@@ -113,7 +113,8 @@ bool writeAll(int fd, const char* data, size_t size) {
 }
 
 void giveUp(const char* what) {
-  std::fprintf(stderr, "glossavo: cannot write the recording '%s': %s; recording stopped\n", gPath.c_str(), what);
+  std::fprintf(stderr, "glossavo: cannot write the recording '%s': %s; recording stopped\n", gPath.c_str(),
+               what);
   gEnded = 1;
   if (gDiskSync) askForDiskSync(-1);
   close(gFd);
@@ -304,7 +305,8 @@ bool startRecording(const std::string& path, std::time_t (*clock)(), std::string
     // A crash writes the end line too; a handler already there (a sanitizer's) is left alone.
     for (int signal : kCrashSignals) {
       struct sigaction current {};
-      if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) std::signal(signal, onCrash);
+      if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+        std::signal(signal, onCrash);
     }
   }
   return true;
@@ -328,7 +330,8 @@ CycleHooks recordingHooks() {
       e.digest = digest;
       appendEvent(e);
     }
-    if (std::chrono::steady_clock::now() - gLastFlush >= std::chrono::duration<double>(kFlushSeconds)) flush();
+    if (std::chrono::steady_clock::now() - gLastFlush >= std::chrono::duration<double>(kFlushSeconds))
+      flush();
   };
   return hooks;
 }

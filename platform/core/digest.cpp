@@ -84,8 +84,8 @@ bool png_digest(const char* utf8Path, unsigned long long* digest) {
   bool ok = cairo_surface_status(picture) == CAIRO_STATUS_SUCCESS;
   if (ok) {
     // Whatever format the file decodes to, the digest reads ARGB32.
-    cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(picture),
-                                                       cairo_image_surface_get_height(picture));
+    cairo_surface_t* argb = cairo_image_surface_create(
+        CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(picture), cairo_image_surface_get_height(picture));
     cairo_t* cr = cairo_create(argb);
     cairo_set_source_surface(cr, picture, 0, 0);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);

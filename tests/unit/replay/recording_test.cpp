@@ -125,8 +125,8 @@ TEST_F(Recording, TheSameScriptedInputAndSeedsGiveTheSameBytes) {
   ASSERT_GT(a.size(), 200u);
   EXPECT_EQ(a, b);
   // What the script did is in it: the seeds, the click, the keys and digests, and the end.
-  for (const char* expected : {"seed 1 s 1765900000\n", " lup 451 410 ", " 32 down\n", " 39 down\n", " 27 down\n", "\nd 60 b ",
-                               "\nend "})
+  for (const char* expected : {"seed 1 s 1765900000\n", " lup 451 410 ", " 32 down\n", " 39 down\n",
+                               " 27 down\n", "\nd 60 b ", "\nend "})
     EXPECT_NE(a.find(expected), std::string::npos) << expected;
 }
 
@@ -142,7 +142,8 @@ TEST_F(Recording, AReplayMatchesEveryDigestAndPlaysBothBattlesAsRecorded) {
   size_t digests = 0;
   for (size_t at = text.find("\nd "); at != std::string::npos; at = text.find("\nd ", at + 1)) ++digests;
   EXPECT_GE(digests, 4u);
-  EXPECT_NE(outcome.message.find(std::to_string(digests) + " digests matched"), std::string::npos) << outcome.message;
+  EXPECT_NE(outcome.message.find(std::to_string(digests) + " digests matched"), std::string::npos)
+      << outcome.message;
 }
 
 TEST_F(Recording, AChangedDigestOrAnswerIsFoundAtItsFrame) {
@@ -178,7 +179,8 @@ TEST_F(Recording, AFileCutAtARandomByteReplaysUpToTheCutAndSaysWhereItEnds) {
   for (int i = 0; i < 3; ++i) headerEnd = text.find('\n', headerEnd) + 1;
   std::mt19937 random(2207);
   std::uniform_int_distribution<size_t> anywhere(headerEnd, text.size() - 2);
-  std::vector<size_t> cuts = {headerEnd, anywhere(random), anywhere(random), anywhere(random), text.size() - 1};
+  std::vector<size_t> cuts = {headerEnd, anywhere(random), anywhere(random), anywhere(random),
+                              text.size() - 1};
   std::string path = tempPath("cut");
   for (size_t cut : cuts) {
     SCOPED_TRACE("cut at byte " + std::to_string(cut));
@@ -199,14 +201,17 @@ TEST_F(Recording, AFileCutAtARandomByteReplaysUpToTheCutAndSaysWhereItEnds) {
     EXPECT_EQ(outcome.message.find("differ"), std::string::npos) << outcome.message;
     std::string where = "line " + std::to_string(lines + 1) + ": ";
     EXPECT_EQ(outcome.message.rfind(where, 0), 0u) << outcome.message;
-    EXPECT_NE(outcome.message.find("replayed up to frame " + std::to_string(expectedFrames)), std::string::npos)
+    EXPECT_NE(outcome.message.find("replayed up to frame " + std::to_string(expectedFrames)),
+              std::string::npos)
         << outcome.message;
   }
   std::remove(path.c_str());
 }
 
 // A recording written by hand: the header this program expects, then the body given.
-std::string handMade(const std::string& body) { return recording::headerText(session::currentHeader()) + body; }
+std::string handMade(const std::string& body) {
+  return recording::headerText(session::currentHeader()) + body;
+}
 
 TEST(RecordingRefused, EachBadFileIsRefusedWithItsLineNumberAndReason) {
   const recording::Header current = session::currentHeader();
@@ -220,7 +225,8 @@ TEST(RecordingRefused, EachBadFileIsRefusedWithItsLineNumberAndReason) {
       {"", 1, "the file is empty"},
       {"glossavo-recording 1\nprogram 1.0.0\n", 3, "header is cut short"},
       {"a shopping list\nprogram 1.0.0\n" + wordsLine, 1, "not a Glossavo recording"},
-      {"glossavo-recording 2\nprogram 1.0.0\n" + wordsLine, 1, "format version 2; this program reads version 1"},
+      {"glossavo-recording 2\nprogram 1.0.0\n" + wordsLine, 1,
+       "format version 2; this program reads version 1"},
       {"glossavo-recording 1\nprogram\n" + wordsLine, 2, "expected 'program VERSION'"},
       {"glossavo-recording 1\nprogram 1.0.0\n" + wordsLine, 3, "recorded with another word list"},
       {handMade("seed 1 s 5\nq 1 s 1\n"), 5, "unknown event 'q'"},
@@ -268,9 +274,12 @@ TEST(RecordingRefused, AnswersThatDoNotFitWhereTheReplayHasGotToStopItAtTheirLin
       {"seed 1 b 5\nend 1 b close\n", 4, "the game seeds the start screen of frame 1 here"},
       {"h 1 s 1\nend 1 s close\n", 4, "the recording has a MouseHit answer"},
       {"seed 1 s 5\nk 1 s 1 27 down\nend 2 s close\n", 5, "answers key 27 where the game asks MouseHit"},
-      {"seed 1 s 5\nm 1 s 1 move 3 4 -\nend 2 s close\n", 5, "answers a mouse message where the game asks MouseHit"},
-      {"seed 1 s 5\nh 1 s 1\nh 1 s 2\nend 2 s close\n", 6, "answers a MouseHit answer where the game asks GetMouseMsg"},
-      {"seed 1 s 5\nh 1 s 1\nend 2 s close\n", 6, "takes a mouse message at frame 1 (start screen), question 2"},
+      {"seed 1 s 5\nm 1 s 1 move 3 4 -\nend 2 s close\n", 5,
+       "answers a mouse message where the game asks MouseHit"},
+      {"seed 1 s 5\nh 1 s 1\nh 1 s 2\nend 2 s close\n", 6,
+       "answers a MouseHit answer where the game asks GetMouseMsg"},
+      {"seed 1 s 5\nh 1 s 1\nend 2 s close\n", 6,
+       "takes a mouse message at frame 1 (start screen), question 2"},
       {"seed 1 s 5\nh 2 s 9\nend 3 s close\n", 5, "frame 2 (start screen) ended after 2 questions"},
       {"seed 1 s 5\nh 2 b 1\nend 3 s close\n", 5, "the recording's frame 2 is on the battle"},
   };
@@ -291,18 +300,22 @@ TEST(RecordingProgram, AFileThatCannotBeCreatedStopsTheProgramBeforeAnyWindowWit
   // Without a display a window could not open either: the status and the one line show that the
   // program stopped before it tried.
   std::string log = tempPath("stderr");
-  std::string command = "cd '" GLOSSAVO_BINARY_DIR "' && env -u DISPLAY -u WAYLAND_DISPLAY ./glossavo --record "
+  std::string command = "cd '" GLOSSAVO_BINARY_DIR
+                        "' && env -u DISPLAY -u WAYLAND_DISPLAY ./glossavo --record "
                         "/nonexistent-folder/session.rec 2>'" +
                         log + "'";
   int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 2);
   std::string said = readText(log);
-  EXPECT_EQ(said,
-            "glossavo: cannot create the recording '/nonexistent-folder/session.rec': No such file or directory\n");
+  EXPECT_EQ(
+      said,
+      "glossavo: cannot create the recording '/nonexistent-folder/session.rec': No such file or directory\n");
 
   // A file that takes no bytes (a full disk) is refused the same way.
-  command = "cd '" GLOSSAVO_BINARY_DIR "' && env -u DISPLAY -u WAYLAND_DISPLAY ./glossavo --record /dev/full 2>'" + log + "'";
+  command = "cd '" GLOSSAVO_BINARY_DIR
+            "' && env -u DISPLAY -u WAYLAND_DISPLAY ./glossavo --record /dev/full 2>'" +
+            log + "'";
   status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 2);
