@@ -1,6 +1,7 @@
 // Glossavo: the start screen and the battle, one after the other, for as long as the window
 // stays open. Closing the window ends the program (the platform layer sees to it).
-// --record FILE writes the session to FILE as it is played; --replay FILE shows a recorded one.
+// --help and --version are answered first, without touching the display. --record FILE writes
+// the session to FILE as it is played; --replay FILE shows a recorded one.
 #include <cstdio>
 #include <string>
 
@@ -8,28 +9,44 @@
 #include "outer_loop.h"
 #include "session.h"
 
+namespace {
+// Writes the text to stdout; a failed write (a full disk, a closed pipe) is an error.
+int print(const std::string& text) {
+  if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+    std::perror("glossavo: cannot write to standard output");
+    return 1;
+  }
+  return 0;
+}
+
+int replayInWindow(const Options& options) {
+  recording::Parsed parsed;
+  std::string error;
+  if (!session::loadRecording(options.replayFile, parsed, error)) {
+    std::fprintf(stderr, "glossavo: %s\n", error.c_str());
+    return 2;
+  }
+  if (!parsed.warning.empty()) std::fprintf(stderr, "glossavo: %s\n", parsed.warning.c_str());
+  session::ReplayOptions replayOptions;
+  replayOptions.holdAt = options.holdAt;
+  session::ReplayOutcome outcome = session::replay(parsed, replayOptions);
+  std::fprintf(stderr, "glossavo: %s\n", outcome.message.c_str());
+  return outcome.status;
+}
+}  // namespace
+
 int main(int argc, char* argv[]) {
   const Options options = parseOptions(argc, argv);
+  if (options.help) return print(helpText());
+  if (options.version) return print(versionText());
   if (!options.error.empty()) {
     std::fprintf(stderr, "glossavo: %s\n", options.error.c_str());
     return 2;
   }
-  std::string error;
-  if (!options.replayFile.empty()) {
-    recording::Parsed parsed;
-    if (!session::loadRecording(options.replayFile, parsed, error)) {
-      std::fprintf(stderr, "glossavo: %s\n", error.c_str());
-      return 2;
-    }
-    if (!parsed.warning.empty()) std::fprintf(stderr, "glossavo: %s\n", parsed.warning.c_str());
-    session::ReplayOptions replayOptions;
-    replayOptions.holdAt = options.holdAt;
-    session::ReplayOutcome outcome = session::replay(parsed, replayOptions);
-    std::fprintf(stderr, "glossavo: %s\n", outcome.message.c_str());
-    return outcome.status;
-  }
+  if (!options.replayFile.empty()) return replayInWindow(options);
   if (!options.recordFile.empty()) {
     // Before any window opens: a file that cannot be created stops the program here.
+    std::string error;
     if (!session::startRecording(options.recordFile, nullptr, error)) {
       std::fprintf(stderr, "glossavo: %s\n", error.c_str());
       return 2;

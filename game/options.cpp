@@ -1,8 +1,12 @@
-// The command line: --record FILE, --replay FILE [--hold-at FRAME].
 #include "options.h"
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+
+#ifndef GLOSSAVO_VERSION
+#error "GLOSSAVO_VERSION must be defined by the build (the project's version)"
+#endif
 
 namespace {
 bool readFrame(const std::string& text, int& frame) {
@@ -17,21 +21,27 @@ bool readFrame(const std::string& text, int& frame) {
 
 Options parseOptions(int argc, const char* const argv[]) {
   Options options;
+  // An option that takes a value reads argv[i + 1] and steps i past it.
   for (int i = 1; i < argc && options.error.empty(); ++i) {
-    std::string option = argv[i];
-    if (option == "--") break;
-    if (option != "--record" && option != "--replay" && option != "--hold-at") continue;
-    if (i + 1 >= argc) {
-      options.error = option + " needs a value";
-      break;
-    }
-    std::string value = argv[++i];
-    if (option == "--record") {
-      options.recordFile = value;
-    } else if (option == "--replay") {
-      options.replayFile = value;
-    } else if (!readFrame(value, options.holdAt)) {
-      options.error = "--hold-at needs a frame number from 1";
+    const char* arg = argv[i];
+    if (std::strcmp(arg, "--") == 0) break;
+    if (std::strcmp(arg, "--help") == 0) {
+      options.help = true;
+    } else if (std::strcmp(arg, "--version") == 0) {
+      options.version = true;
+    } else if (std::strcmp(arg, "--record") == 0 || std::strcmp(arg, "--replay") == 0 ||
+               std::strcmp(arg, "--hold-at") == 0) {
+      if (i + 1 >= argc) {
+        options.error = std::string(arg) + " needs a value";
+        break;
+      }
+      std::string value = argv[++i];
+      if (std::strcmp(arg, "--record") == 0)
+        options.recordFile = value;
+      else if (std::strcmp(arg, "--replay") == 0)
+        options.replayFile = value;
+      else if (!readFrame(value, options.holdAt))
+        options.error = "--hold-at needs a frame number from 1";
     }
   }
   if (options.error.empty() && !options.recordFile.empty() && !options.replayFile.empty())
@@ -40,3 +50,24 @@ Options parseOptions(int argc, const char* const argv[]) {
     options.error = "--hold-at goes with --replay";
   return options;
 }
+
+std::string helpText() {
+  return "Usage: glossavo [--help | --version]\n"
+         "       glossavo --record FILE\n"
+         "       glossavo --replay FILE [--hold-at N]\n"
+         "A vocabulary game for Chinese-speaking learners of English.\n"
+         "\n"
+         "  --help            print this help and exit\n"
+         "  --version         print the name and version and exit\n"
+         "  --record FILE     play, and write the session to FILE (for a bug report)\n"
+         "  --replay FILE     show a recorded session in a window, exactly as played\n"
+         "  --hold-at N       with --replay: stop at frame N and keep it on screen\n"
+         "\n"
+         "Start screen: rest the pointer on a word to see its gloss; click START to fight.\n"
+         "Battle: arrows steer; Space fires the target at the enemy that translates it.\n"
+         "Esc leaves a battle for a new start screen; closing the window ends the game.\n"
+         "\n"
+         "The manual: man glossavo\n";
+}
+
+std::string versionText() { return "glossavo " GLOSSAVO_VERSION "\n"; }

@@ -1,10 +1,13 @@
 #pragma once
-// The command line. The game itself takes no arguments; what is here records a session or
-// replays one. Anything the parser does not know is ignored, so a launcher that passes stray
-// arguments starts the game as before.
+// The command line. The game itself takes no arguments; the options here are the desktop's
+// conventions (--help, --version), answered and done before any window opens, and the
+// recording of a session and its replay. Anything the parser does not know is ignored, so a
+// launcher that passes stray arguments starts the game as before.
 #include <string>
 
 struct Options {
+  bool help = false;       // --help: print the usage and exit
+  bool version = false;    // --version: print the name and version and exit
   std::string recordFile;  // --record FILE: play, and write the session to FILE
   std::string replayFile;  // --replay FILE: show a recorded session in a window
   int holdAt = 0;          // --hold-at FRAME: with --replay, stop at FRAME and keep it on screen
@@ -13,3 +16,7 @@ struct Options {
 
 // Reads argv[1..argc-1]. "--" ends the options: what follows is ignored.
 Options parseOptions(int argc, const char* const argv[]);
+
+// What --help and --version print, each ending in a newline.
+std::string helpText();
+std::string versionText();

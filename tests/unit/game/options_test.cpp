@@ -1,0 +1,87 @@
+// The command line: which arguments ask for help or the version, and that the rest are ignored.
+#include "options.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+Options parse(std::vector<const char*> args) {
+  args.insert(args.begin(), "glossavo");
+  return parseOptions(static_cast<int>(args.size()), args.data());
+}
+
+TEST(Options, RecognisesHelpAndVersionAndIgnoresTheRest) {
+  struct Case {
+    std::vector<const char*> args;
+    bool help;
+    bool version;
+  };
+  const Case cases[] = {
+      {{}, false, false},
+      {{"--help"}, true, false},
+      {{"--version"}, false, true},
+      {{"--version", "--help"}, true, true},
+      {{"--no-such-option", "word", "--help"}, true, false},
+      {{"-", "", "x", "--version"}, false, true},
+      // Only the exact spellings count.
+      {{"-h", "-help", "--Help", "--help=yes", "--helpx", "-v", "--versions"}, false, false},
+      // "--" ends the options.
+      {{"--", "--help", "--version"}, false, false},
+      {{"--version", "--", "--help"}, false, true},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const char* arg : c.args) shown += std::string(" '") + arg + "'";
+    const Options options = parse(c.args);
+    EXPECT_EQ(options.help, c.help) << "arguments:" << shown;
+    EXPECT_EQ(options.version, c.version) << "arguments:" << shown;
+  }
+}
+
+TEST(Options, HelpFitsATerminalAndTheVersionIsOneLine) {
+  std::istringstream lines(helpText());
+  int count = 0;
+  for (std::string line; std::getline(lines, line); ++count) EXPECT_LE(line.size(), 80u) << line;
+  EXPECT_GE(count, 5);
+  EXPECT_EQ(helpText().back(), '\n');
+
+  const std::string version = versionText();
+  EXPECT_EQ(version.rfind("glossavo ", 0), 0u) << version;
+  EXPECT_EQ(version.find('\n'), version.size() - 1) << version;
+}
+
+TEST(Options, RecordAndReplayTakeAFileAndAreRefusedWhenMisused) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* record;
+    const char* replay;
+    int holdAt;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--record", "s.rec"}, "s.rec", "", 0, ""},
+      {{"--replay", "s.rec", "--hold-at", "120"}, "", "s.rec", 120, ""},
+      {{"stray", "--record", "--replay"}, "--replay", "", 0, ""},  // a value may look like an option
+      {{"--record"}, "", "", 0, "--record needs a value"},
+      {{"--replay", "a", "--hold-at", "0"}, "", "a", 0, "--hold-at needs a frame number from 1"},
+      {{"--replay", "a", "--hold-at", "12x"}, "", "a", 0, "--hold-at needs a frame number from 1"},
+      {{"--record", "a", "--replay", "b"}, "a", "b", 0, "--record and --replay cannot be used together"},
+      {{"--hold-at", "5"}, "", "", 5, "--hold-at goes with --replay"},
+      {{"--", "--record", "a"}, "", "", 0, ""},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const char* arg : c.args) shown += std::string(" '") + arg + "'";
+    const Options options = parse(c.args);
+    EXPECT_EQ(options.recordFile, c.record) << "arguments:" << shown;
+    EXPECT_EQ(options.replayFile, c.replay) << "arguments:" << shown;
+    EXPECT_EQ(options.holdAt, c.holdAt) << "arguments:" << shown;
+    EXPECT_EQ(options.error, c.error) << "arguments:" << shown;
+  }
+}
+
+}  // namespace
