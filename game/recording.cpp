@@ -122,32 +122,114 @@ bool readHeld(const std::string& text, MOUSEMSG& m) {
   return !text.empty();
 }
 
+using Fields = std::vector<std::string>;
+
+// f[4..] of a mouse message line: MESSAGE X Y HELD [WHEEL].
+bool readMouseMessage(const Fields& f, Event& event, std::string& why) {
+  MOUSEMSG m{};
+  long long x = 0, y = 0, wheel = 0;
+  if (!readMessage(f[4], m.uMsg)) {
+    why = "the mouse message '" + f[4] + "' is not known";
+    return false;
+  }
+  if (!readSigned(f[5], SHRT_MAX, x) || !readSigned(f[6], SHRT_MAX, y)) {
+    why = "the pointer position '" + f[5] + " " + f[6] + "' is not two whole numbers";
+    return false;
+  }
+  if (!readHeld(f[7], m)) {
+    why = "the held keys '" + f[7] + "' are not - or letters of lrmsc in that order";
+    return false;
+  }
+  if (f.size() == 9 && !readSigned(f[8], SHRT_MAX, wheel)) {
+    why = "the wheel turn '" + f[8] + "' is not a whole number";
+    return false;
+  }
+  m.x = static_cast<short>(x);
+  m.y = static_cast<short>(y);
+  m.wheel = static_cast<short>(wheel);
+  event.message = m;
+  return true;
+}
+
+// f[4..] of a key line: VK down|up.
+bool readKey(const Fields& f, Event& event, std::string& why) {
+  long long vk = 0;
+  if (!readCount(f[4], 255, vk)) {
+    why = "the key '" + f[4] + "' is not a number from 0 to 255";
+    return false;
+  }
+  event.vk = static_cast<int>(vk);
+  if (f[5] != "down" && f[5] != "up") {
+    why = "a key is down or up, not '" + f[5] + "'";
+    return false;
+  }
+  event.down = f[5] == "down";
+  return true;
+}
+
+// What follows the frame and scene: the question, then the kind's own fields.
+bool readRest(const Fields& f, Event& event, std::string& why) {
+  if (event.kind == Kind::mouseHit || event.kind == Kind::mouseMsg || event.kind == Kind::key) {
+    long long question = 0;
+    if (!readCount(f[3], INT_MAX, question) || question == 0) {
+      why = "the question '" + f[3] + "' is not a whole number from 1";
+      return false;
+    }
+    event.question = static_cast<int>(question);
+  }
+  switch (event.kind) {
+    case Kind::seed:
+      if (readSigned(f[3], LLONG_MAX, event.seconds)) return true;
+      why = "the seed '" + f[3] + "' is not a whole number";
+      return false;
+    case Kind::mouseHit: return true;
+    case Kind::mouseMsg: return readMouseMessage(f, event, why);
+    case Kind::key: return readKey(f, event, why);
+    case Kind::digest:
+      if (readHex64(f[3], event.digest)) return true;
+      why = "the digest '" + f[3] + "' is not 16 hexadecimal digits";
+      return false;
+    case Kind::end:
+      event.reason = f[3];
+      if (f[3] == "close" || f[3] == "signal" || f[3] == "exit" || f[3] == "crash" || f[3] == "stop")
+        return true;
+      why = "the end reason '" + f[3] + "' is not close, signal, exit, crash or stop";
+      return false;
+  }
+  return false;
+}
+
 // One body line into `event`, or false with the reason.
 bool readEvent(const std::string& line, Event& event, std::string& why) {
-  std::vector<std::string> f = splitFields(line);
+  Fields f = splitFields(line);
   const std::string& kind = f[0];
-  size_t want = kind == "seed"  ? 4
-                : kind == "h"   ? 4
-                : kind == "k"   ? 6
-                : kind == "d"   ? 4
-                : kind == "end" ? 4
-                                : 0;
-  if (kind == "m") want = f.size() > 4 && f[4] == "wheel" ? 9 : 8;
-  if (want == 0) {
+  struct Shape {
+    const char* name;
+    Kind kind;
+    size_t fields;  // the name included
+  };
+  constexpr Shape kShapes[] = {{"seed", Kind::seed, 4}, {"h", Kind::mouseHit, 4}, {"m", Kind::mouseMsg, 8},
+                               {"k", Kind::key, 6},     {"d", Kind::digest, 4},   {"end", Kind::end, 4}};
+  const Shape* shape = nullptr;
+  for (const Shape& known : kShapes)
+    if (kind == known.name) shape = &known;
+  if (!shape) {
     why = "unknown event '" + kind + "'";
     return false;
   }
+  size_t want = shape->fields + (shape->kind == Kind::mouseMsg && f.size() > 4 && f[4] == "wheel" ? 1 : 0);
   if (f.size() != want) {
     why = "'" + kind + "' needs " + std::to_string(want - 1) + " fields, not " + std::to_string(f.size() - 1);
     return false;
   }
-  long long number = 0;
-  if (!readCount(f[1], INT_MAX - 1, number)) {
+  event.kind = shape->kind;
+  long long frame = 0;
+  if (!readCount(f[1], INT_MAX - 1, frame)) {
     why = "the frame '" + f[1] + "' is not a whole number";
     return false;
   }
-  event.frame = static_cast<int>(number);
-  if (event.frame == 0 && kind != "end") {
+  event.frame = static_cast<int>(frame);
+  if (event.frame == 0 && event.kind != Kind::end) {
     why = "frames count from 1";
     return false;
   }
@@ -156,73 +238,7 @@ bool readEvent(const std::string& line, Event& event, std::string& why) {
     return false;
   }
   event.scene = f[2] == "s" ? Scene::start : Scene::battle;
-  if (kind == "h" || kind == "m" || kind == "k") {
-    if (!readCount(f[3], INT_MAX, number) || number == 0) {
-      why = "the question '" + f[3] + "' is not a whole number from 1";
-      return false;
-    }
-    event.question = static_cast<int>(number);
-  }
-  if (kind == "seed") {
-    event.kind = Kind::seed;
-    if (!readSigned(f[3], LLONG_MAX, event.seconds)) {
-      why = "the seed '" + f[3] + "' is not a whole number";
-      return false;
-    }
-  } else if (kind == "h") {
-    event.kind = Kind::mouseHit;
-  } else if (kind == "m") {
-    event.kind = Kind::mouseMsg;
-    MOUSEMSG m{};
-    long long x = 0, y = 0, wheel = 0;
-    if (!readMessage(f[4], m.uMsg)) {
-      why = "the mouse message '" + f[4] + "' is not known";
-      return false;
-    }
-    if (!readSigned(f[5], SHRT_MAX, x) || !readSigned(f[6], SHRT_MAX, y)) {
-      why = "the pointer position '" + f[5] + " " + f[6] + "' is not two whole numbers";
-      return false;
-    }
-    if (!readHeld(f[7], m)) {
-      why = "the held keys '" + f[7] + "' are not - or letters of lrmsc in that order";
-      return false;
-    }
-    if (want == 9 && !readSigned(f[8], SHRT_MAX, wheel)) {
-      why = "the wheel turn '" + f[8] + "' is not a whole number";
-      return false;
-    }
-    m.x = static_cast<short>(x);
-    m.y = static_cast<short>(y);
-    m.wheel = static_cast<short>(wheel);
-    event.message = m;
-  } else if (kind == "k") {
-    event.kind = Kind::key;
-    if (!readCount(f[4], 255, number)) {
-      why = "the key '" + f[4] + "' is not a number from 0 to 255";
-      return false;
-    }
-    event.vk = static_cast<int>(number);
-    if (f[5] != "down" && f[5] != "up") {
-      why = "a key is down or up, not '" + f[5] + "'";
-      return false;
-    }
-    event.down = f[5] == "down";
-  } else if (kind == "d") {
-    event.kind = Kind::digest;
-    if (!readHex64(f[3], event.digest)) {
-      why = "the digest '" + f[3] + "' is not 16 hexadecimal digits";
-      return false;
-    }
-  } else {
-    event.kind = Kind::end;
-    const std::string& r = f[3];
-    if (r != "close" && r != "signal" && r != "exit" && r != "crash" && r != "stop") {
-      why = "the end reason '" + r + "' is not close, signal, exit, crash or stop";
-      return false;
-    }
-    event.reason = r;
-  }
-  return true;
+  return readRest(f, event, why);
 }
 
 // Where a line may stand after the ones before it: frames never go back, a frame keeps one

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -139,7 +140,7 @@ void append(const std::string& line) {
   if (gFd < 0 || gEnded) return;
   if (static_cast<size_t>(gCommitted) + line.size() > sizeof gBuffer) flush();
   if (gFd < 0) return;
-  std::memcpy(gBuffer + gCommitted, line.data(), line.size());
+  std::copy(line.begin(), line.end(), gBuffer + gCommitted);
   std::atomic_signal_fence(std::memory_order_release);
   gCommitted = static_cast<std::sig_atomic_t>(gCommitted + static_cast<std::sig_atomic_t>(line.size()));
 }
