@@ -5,6 +5,7 @@
 #include "session.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -81,7 +82,14 @@ void syncWhenAsked(DiskSync* sync) {
 void askForDiskSync(int fd) {
   if (!gDiskSync) {
     gDiskSync = new DiskSync;
+    // The thread takes no signals: SIGTERM and SIGINT go to the game's thread, the only one
+    // that touches the buffer, so their handler never races a write of it.
+    sigset_t all;
+    sigset_t saved;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &saved);
     std::thread(syncWhenAsked, gDiskSync).detach();
+    pthread_sigmask(SIG_SETMASK, &saved, nullptr);
   }
   std::lock_guard<std::mutex> lock(gDiskSync->mutex);
   gDiskSync->fd = fd;
