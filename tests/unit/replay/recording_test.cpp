@@ -173,6 +173,22 @@ TEST_F(Recording, AChangedDigestOrAnswerIsFoundAtItsFrame) {
   std::remove(path.c_str());
 }
 
+TEST_F(Recording, AnotherVersionOfTheProgramIsSaidAndReplayedAllTheSame) {
+  std::string text = readText(first);
+  size_t version = text.find("\nprogram ") + 9;
+  std::string older = text.substr(0, version) + "0.0.1" + text.substr(text.find('\n', version));
+  std::string path = tempPath("older");
+  writeText(path, older);
+  recording::Parsed parsed;
+  std::string error;
+  ASSERT_TRUE(session::loadRecording(path, parsed, error)) << error;
+  EXPECT_NE(parsed.warning.find("recorded by version 0.0.1 of the program"), std::string::npos)
+      << parsed.warning;
+  session::ReplayOutcome outcome = replayFile(path);
+  EXPECT_EQ(outcome.status, 0) << outcome.message;
+  std::remove(path.c_str());
+}
+
 TEST_F(Recording, AFileCutAtARandomByteReplaysUpToTheCutAndSaysWhereItEnds) {
   std::string text = readText(first);
   size_t headerEnd = 0;
