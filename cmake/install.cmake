@@ -104,6 +104,9 @@ foreach(name glossavo.6 changelog)
     COMMENT "Compressing ${name}")
 endforeach()
 add_custom_target(glossavo_docs ALL DEPENDS ${GLOSSAVO_GENERATED}/glossavo.6.gz ${GLOSSAVO_GENERATED}/changelog.gz)
+# Whatever builds the game builds what installs with it: `cmake --install` after a build of the
+# game target alone (as ./run builds it) finds the manual page and the changelog.
+add_dependencies(glossavo glossavo_docs)
 
 install(FILES ${GLOSSAVO_GENERATED}/${GLOSSAVO_APP_ID}.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT glossavo)

@@ -3,6 +3,10 @@
 // conventions (--help, --version), answered and done before any window opens, and the
 // recording of a session and its replay. Anything the parser does not know is ignored, so a
 // launcher that passes stray arguments starts the game as before.
+//
+// A new option is a field here, a branch in parseOptions (one with a value, such as
+// "--words FILE", takes argv[i + 1] and steps past it), a line in helpText, and an entry in the
+// manual page (packaging/glossavo.6.in).
 #include <string>
 
 struct Options {

@@ -67,6 +67,7 @@ void present_now() {
   cairo_surface_flush(canvas().dc->surface);
   gLastPresent = now_ms();  // frames are spaced from the start of one present to the next
   backend().present(canvas().dc->surface);
+  key_state_expired();
   damage_presented();
   gDirty = false;
   ++gPresentCount;
@@ -179,6 +180,7 @@ HWND initgraph(int width, int height, int /*flag*/) {
   gCanvasInWindow = false;
   gWindowScale = 1;
   backend().open(width, height);
+  key_state_expired();
   gWindowOpen = true;
   // Like a new window's own message queue, the new window's mouse queue starts empty: clicks
   // made in the window that is gone, at its coordinates, must not reach this one.

@@ -20,6 +20,7 @@ std::deque<MOUSEMSG> gQueue;
 bool gKeys[256];
 short gPointerX = 0;
 short gPointerY = 0;
+bool gKeysAsked = false;  // the backend was asked for the keyboard's state since it went stale
 const platform::InputTap* gTap = nullptr;  // a recording or a replay, or none
 
 bool is_move(const MOUSEMSG& m) { return m.uMsg == WM_MOUSEMOVE; }
@@ -39,7 +40,11 @@ bool is_mouse_button(int vk) { return vk == VK_LBUTTON || vk == VK_RBUTTON || vk
 // Takes the keyboard's state from the system where it can be asked: a key held across a change
 // of window, or released while another program had the focus, reads as it physically is.
 // The mouse buttons keep the state their messages gave.
+// One answer serves every key read until the game next presents, waits or reads the mouse: a
+// battle frame reads six keys, and on a remote display each question is a slow round trip.
 void read_physical_keys() {
+  if (gKeysAsked) return;
+  gKeysAsked = true;
   const core::Backend& b = core::backend();
   bool down[256] = {};
   if (!b.read_keys || !b.read_keys(down)) return;
@@ -74,6 +79,8 @@ MOUSEMSG pointer_message(UINT message) {
 
 namespace core {
 void clear_mouse_queue() { gQueue.clear(); }
+
+void key_state_expired() { gKeysAsked = false; }
 
 void push_mouse(UINT message, int x, int y, int wheel) {
   gPointerX = static_cast<short>(x);
@@ -118,6 +125,7 @@ MOUSEMSG live_mouse_message() {
   const core::Backend& b = core::backend();
   while (gQueue.empty()) {
     b.wait(100);
+    core::key_state_expired();
     if (!b.reallyWaits) {
       // Nothing to wait on: what the backend's wait fed, else where the pointer is.
       if (gQueue.empty()) return pointer_message(WM_MOUSEMOVE);
@@ -132,6 +140,7 @@ MOUSEMSG live_mouse_message() {
 }  // namespace
 
 bool MouseHit() {
+  core::key_state_expired();
   core::pump();
   bool hit = false;
   if (!gTap || !gTap->answerMouseHit || !gTap->answerMouseHit(&hit)) hit = !gQueue.empty();
@@ -140,6 +149,7 @@ bool MouseHit() {
 }
 
 MOUSEMSG GetMouseMsg() {
+  core::key_state_expired();
   core::pump();
   MOUSEMSG m{};
   if (!gTap || !gTap->answerMouseMsg || !gTap->answerMouseMsg(&m)) m = live_mouse_message();
@@ -148,6 +158,7 @@ MOUSEMSG GetMouseMsg() {
 }
 
 void FlushMouseMsgBuffer() {
+  core::key_state_expired();
   core::pump();
   gQueue.clear();
 }
@@ -171,10 +182,12 @@ SHORT GetAsyncKeyState(int vk) {
 void Sleep(DWORD ms) {
   const core::Backend& b = core::backend();
   double due = core::now_ms() + ms;
+  core::key_state_expired();
   core::pump();
   if (!b.reallyWaits) return;  // no window to keep alive and no display to keep time with
   for (double left = due - core::now_ms(); left > 0; left = due - core::now_ms()) {
     b.wait(left);
+    core::key_state_expired();
     core::pump();
   }
 }

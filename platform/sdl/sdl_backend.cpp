@@ -30,7 +30,9 @@
 #include "core/frame_diff.h"
 #include "desktop.h"
 #include "graphics.h"
+#include "sdl/focus.h"
 #include "sdl/keys.h"
+#include "sdl/mouse_scale.h"
 #include "x11_errors.h"
 
 namespace {
@@ -41,6 +43,8 @@ core::FrameShadow gShown;     // what the window shows: a present sends only wha
 double gMouseScale = 1;       // window coordinates per game pixel in SDL's mouse events
 bool gHidden = false;         // minimised or unmapped: presents and waits hold until it shows again
 Display* gDisplay = nullptr;  // X11: SDL's connection, watched directly between SDL's pumps
+SDL_Point gOwnSize{0, 0};     // X11: the window's size in device pixels, as it was opened
+int gSizeRestores = 0;        // times in a row the window was given its size back
 
 std::string window_title() {
   // The program file's name without folder and extension, as the Windows kit shows it.
@@ -115,8 +119,11 @@ void start_video() {
   }
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver || (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0)) {
+    // Only a driver named by SDL_VIDEODRIVER gets here (dummy, offscreen, ...).
+    std::string why = std::string("SDL_VIDEODRIVER=") + (driver ? driver : "") +
+                      " names a video driver that shows no window (x11 and wayland do)";
     SDL_Quit();
-    no_display("no display found (is DISPLAY set?)");
+    no_display(why.c_str());
   }
   // On X11 the window surface is plain shared memory, about ten times cheaper than a renderer.
   // SDL's Wayland driver has no such surface: it keeps its default, a texture it presents.
@@ -141,10 +148,8 @@ UINT button_message(Uint8 button, bool down) {
   std::_Exit(0);
 }
 
-// A mouse coordinate of the window -> the game pixel under it.
-int to_game(int windowCoordinate) {
-  return gMouseScale == 1 ? windowCoordinate : static_cast<int>(std::floor(windowCoordinate / gMouseScale));
-}
+// A mouse coordinate of the window -> the game pixel drawn there.
+int to_game(int windowCoordinate) { return sdlmouse::game_pixel(windowCoordinate, gMouseScale); }
 
 void note_visibility(Uint8 event) {
   bool hidden = gHidden;
@@ -160,6 +165,20 @@ void note_visibility(Uint8 event) {
 }
 
 void handle(const SDL_Event& e);
+
+// X11: another program resized the window (without a window manager nothing stops it): the
+// game's picture has one size, so the window takes its own back at once. A window manager that
+// keeps insisting on its size is let be after a few tries rather than fought every frame.
+void restore_own_size(int width, int height) {
+  if (!gDisplay || gOwnSize.x <= 0) return;
+  if (width == gOwnSize.x && height == gOwnSize.y) {
+    gSizeRestores = 0;
+    return;
+  }
+  if (gSizeRestores >= 3) return;
+  ++gSizeRestores;
+  SDL_SetWindowSize(gWindow, gOwnSize.x, gOwnSize.y);
+}
 
 // While the window is minimised or unmapped no frame runs unseen: presents and waits hold here,
 // handling events, until it shows again. A close request still ends the process at once.
@@ -184,6 +203,8 @@ void handle(const SDL_Event& e) {
       // be drawing into them by then.
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && e.window.windowID == current)
         core::detach_canvas();
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && e.window.windowID == current)
+        restore_own_size(e.window.data1, e.window.data2);
       // The window lost what it showed (uncovered, resized): the next present sends it all.
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         gShown = {};
@@ -218,6 +239,8 @@ void handle(const SDL_Event& e) {
       break;
     case SDL_SYSWMEVENT:
       if (x11::ends_program(e.syswm.msg)) end_process();
+      if (e.syswm.msg && e.syswm.msg->subsystem == SDL_SYSWM_X11)
+        sdlfocus::note_event(e.syswm.msg->msg.x11.event);
       break;
     default: break;
   }
@@ -248,9 +271,13 @@ void open(int width, int height) {
   gShown = {};
   x11::window_opened(gWindow);
   if (onX11) sdlkeys::stop_x11_key_events(gWindow);
+  if (onX11) sdlfocus::window_opened(gWindow);
   gDisplay = onX11 ? x11_display(gWindow) : nullptr;
   double scale = onX11 ? desktop::x11_size_and_place(gWindow, width, height, replacing ? &oldCentre : nullptr)
                        : desktop::wayland_scale(gWindow, width);
+  gOwnSize = {0, 0};
+  gSizeRestores = 0;
+  if (onX11) SDL_GetWindowSize(gWindow, &gOwnSize.x, &gOwnSize.y);
   // Wayland's pointer events come in the window's logical size, which is the game's.
   gMouseScale = onX11 ? scale : 1;
   core::set_window_scale(scale);
@@ -355,22 +382,13 @@ void poll() {
 }
 
 bool read_keys(bool down[256]) {
-  // The game asks for several keys in a row (six a battle frame), and each question is a round
-  // trip to the X server: ask at most once a millisecond, as poll looks at events, and answer the
-  // rest from that reply. A new window always asks afresh.
-  static bool lastDown[256];
-  static bool lastAnswered = false;
-  static double lastAsked = -1e9;
-  static SDL_Window* askedFor = nullptr;
-  double now = core::now_ms();
-  if (now - lastAsked >= 1.0 || askedFor != gWindow) {
-    std::memset(lastDown, 0, sizeof lastDown);
-    lastAnswered = sdlkeys::read_x11_keys(gWindow, lastDown);
-    lastAsked = now;
-    askedFor = gWindow;
-  }
-  if (lastAnswered) std::memcpy(down, lastDown, sizeof lastDown);
-  return lastAnswered;
+  // One question to the X server; the core asks once for all the key reads until the game
+  // presents, waits or reads the mouse.
+  if (!sdlkeys::read_x11_keys(gWindow, down)) return false;
+  // Focus changes the server sent before its answer are in Xlib's queue by now.
+  sdlfocus::note_queued(gDisplay);
+  if (!sdlfocus::keys_count()) std::memset(down, 0, 256 * sizeof *down);
+  return true;
 }
 
 timespec to_timespec(double ms) {
