@@ -51,19 +51,6 @@ uint64_t surface_digest(cairo_surface_t* surface) {
   return hash;
 }
 
-struct PngReader {
-  const std::string* data;
-  size_t at;
-};
-
-cairo_status_t read_png_bytes(void* closure, unsigned char* out, unsigned int length) {
-  auto* reader = static_cast<PngReader*>(closure);
-  if (reader->data->size() - reader->at < length) return CAIRO_STATUS_READ_ERROR;
-  std::memcpy(out, reader->data->data() + reader->at, length);
-  reader->at += length;
-  return CAIRO_STATUS_SUCCESS;
-}
-
 }  // namespace
 
 namespace platform {
@@ -77,26 +64,12 @@ bool canvas_digest(unsigned long long* digest) {
 }
 
 bool png_digest(const char* utf8Path, unsigned long long* digest) {
-  std::string png;
-  if (!core::read_png_within_limits(utf8Path, &png)) return false;
-  PngReader reader{&png, 0};
-  cairo_surface_t* picture = cairo_image_surface_create_from_png_stream(read_png_bytes, &reader);
-  bool ok = cairo_surface_status(picture) == CAIRO_STATUS_SUCCESS;
-  if (ok) {
-    // Whatever format the file decodes to, the digest reads ARGB32.
-    cairo_surface_t* argb = cairo_image_surface_create(
-        CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(picture), cairo_image_surface_get_height(picture));
-    cairo_t* cr = cairo_create(argb);
-    cairo_set_source_surface(cr, picture, 0, 0);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    ok = cairo_surface_status(argb) == CAIRO_STATUS_SUCCESS;
-    if (ok) *digest = surface_digest(argb);
-    cairo_surface_destroy(argb);
-  }
+  std::string why;
+  cairo_surface_t* picture = core::load_png(utf8Path, &why);  // ARGB32, as the canvas
+  if (!picture) return false;
+  *digest = surface_digest(picture);
   cairo_surface_destroy(picture);
-  return ok;
+  return true;
 }
 
 }  // namespace platform
