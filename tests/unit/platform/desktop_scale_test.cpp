@@ -142,7 +142,8 @@ TEST(FullScreen, CanvasRescalesKeepingItsPicture) {
   int stride = cairo_image_surface_get_stride(surface), blue = 0;
   for (int y = 0; y < 125; ++y)
     for (int x = 0; x < 250; ++x)
-      blue += *reinterpret_cast<const uint32_t*>(data + y * stride + 4 * x) == 0xFF0000FFu;
+      blue += *reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride + 4 * x) ==
+              0xFF0000FFu;
   EXPECT_EQ(blue, 25);
   core::rescale_canvas(1);
   EXPECT_EQ(cairo_image_surface_get_width(core::canvas().dc->surface), 100);
