@@ -78,7 +78,11 @@ bool init_sdl_video_without_session_bus() {
   return ok;
 }
 
-void exit_on_signal(int) { _exit(0); }  // async-signal-safe: no destructors, no stdio
+// Async-signal-safe: no destructors, no stdio.
+void exit_on_signal(int) {
+  core::process_ending(true);
+  _exit(0);
+}
 
 void start_video() {
   if (gVideoReady) return;
@@ -141,6 +145,7 @@ UINT button_message(Uint8 button, bool down) {
   // Closing the window ends the program, whatever it is doing. SDL is not shut down first:
   // its X connections close with the process, and shutting them down by hand can meet a late
   // error for the window just closed, which Xlib answers by exiting with status 1.
+  core::process_ending(false);
   std::_Exit(0);
 }
 

@@ -3,10 +3,13 @@
 // Either scene takes --words FILE, the game's own option: the same list, checked the same way.
 // Replays a seeded battle with scripted keys, or a start screen with scripted mouse messages,
 // and prints its state after every frame as JSON.
+// glossavo-trace --replay FILE [--verify] [--sprites DIR]: replays a recorded session headless.
+// glossavo-trace --digest PNG: the digest of a picture, as a recording gives the canvas's.
 #include <cstdio>
 #include <iostream>
 #include <string>
 
+#include "replay_tool.h"
 #include "start_trace.h"
 #include "trace.h"
 #include "word_list.h"
@@ -16,6 +19,7 @@
 #endif
 
 int main(int argc, char** argv) {
+  if (trace::isReplayCommand(argc, argv)) return trace::runReplayCommand(argc, argv, GLOSSAVO_ASSETS);
   std::ios::sync_with_stdio(false);
   trace::Options options;
   std::string error;

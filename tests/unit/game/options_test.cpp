@@ -82,4 +82,34 @@ TEST(Options, HelpFitsATerminalAndTheVersionIsOneLine) {
   EXPECT_EQ(version.find('\n'), version.size() - 1) << version;
 }
 
+TEST(Options, RecordAndReplayTakeAFileAndAreRefusedWhenMisused) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* record;
+    const char* replay;
+    int holdAt;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--record", "s.rec"}, "s.rec", "", 0, ""},
+      {{"--replay", "s.rec", "--hold-at", "120"}, "", "s.rec", 120, ""},
+      {{"stray", "--record", "--replay"}, "--replay", "", 0, ""},  // a value may look like an option
+      {{"--record"}, "", "", 0, "--record needs a value"},
+      {{"--replay", "a", "--hold-at", "0"}, "", "a", 0, "--hold-at needs a frame number from 1"},
+      {{"--replay", "a", "--hold-at", "12x"}, "", "a", 0, "--hold-at needs a frame number from 1"},
+      {{"--record", "a", "--replay", "b"}, "a", "b", 0, "--record and --replay cannot be used together"},
+      {{"--hold-at", "5"}, "", "", 5, "--hold-at goes with --replay"},
+      {{"--", "--record", "a"}, "", "", 0, ""},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const char* arg : c.args) shown += std::string(" '") + arg + "'";
+    const Options options = parse(c.args);
+    EXPECT_EQ(options.recordFile, c.record) << "arguments:" << shown;
+    EXPECT_EQ(options.replayFile, c.replay) << "arguments:" << shown;
+    EXPECT_EQ(options.holdAt, c.holdAt) << "arguments:" << shown;
+    EXPECT_EQ(options.error, c.error) << "arguments:" << shown;
+  }
+}
+
 }  // namespace
