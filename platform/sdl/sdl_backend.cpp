@@ -299,12 +299,13 @@ void present(cairo_surface_t* canvas) {
     SDL_UpdateWindowSurface(gWindow);
     return;
   }
-  // Only the tiles that changed since the last present go to the window; an unchanged frame
-  // sends nothing. Only what was drawn on since is compared.
+  // Only what was drawn on since the last present goes to the window: compared tile by tile
+  // where that pays, sent as it is where the drawing is large or scattered; an unchanged frame
+  // sends nothing.
   static_assert(core::kDamageSegment == core::kDiffSegment, "touched segments are the diff's segments");
   std::vector<core::ChangedRect> changed =
-      core::diff_frame(gShown, static_cast<const unsigned char*>(target->pixels), target->w, target->h,
-                       target->pitch, core::touched_segments(target->w, target->h));
+      core::rects_to_send(gShown, static_cast<const unsigned char*>(target->pixels), target->w, target->h,
+                          target->pitch, core::touched_segments(target->w, target->h));
   if (changed.empty()) return;
   static std::vector<SDL_Rect> rects;
   rects.clear();
