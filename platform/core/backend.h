@@ -64,6 +64,9 @@ void set_window_scale(double scale);
 // Moves the canvas's pixels out of the window's framebuffer into memory of its own: the backend
 // calls it before the framebuffer goes away (a resize, for one).
 void detach_canvas();
+// A present returned before the window server read the canvas's pixels (a put that completes
+// later): the core calls wait, once, before anything next changes the canvas.
+void present_in_flight(void (*wait)());
 // Frames shown since the program started.
 int present_count();
 

@@ -35,6 +35,7 @@ bool gDirty = false;
 double gLastPresent = -1e9;
 int gPresentCount = 0;
 double gWindowScale = 1;
+void (*gAwaitPresent)() = nullptr;  // what waits for the window server to read the last present
 constexpr double kFrameMs = 1000.0 / 60.0;
 
 DrawAttributes default_attributes() {
@@ -98,6 +99,15 @@ const Backend& backend() {
 }
 
 int present_count() { return gPresentCount; }
+
+void present_in_flight(void (*wait)()) { gAwaitPresent = wait; }
+
+void await_present() {
+  if (!gAwaitPresent) return;
+  void (*wait)() = gAwaitPresent;
+  gAwaitPresent = nullptr;
+  wait();
+}
 DrawAttributes& attributes() { return gAttributes; }
 
 IMAGE& canvas() {

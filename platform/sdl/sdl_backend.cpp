@@ -31,6 +31,7 @@
 #include "desktop.h"
 #include "graphics.h"
 #include "sdl/keys.h"
+#include "shm_present.h"
 #include "x11_errors.h"
 
 namespace {
@@ -230,6 +231,7 @@ void open(int width, int height) {
   SDL_Point oldCentre{0, 0};
   bool replacing = gWindow && desktop::centre_of(gWindow, &oldCentre);
   if (gWindow) {
+    shmpresent::close();
     x11::window_closing(gWindow);
     SDL_DestroyWindow(gWindow);
   }
@@ -256,6 +258,7 @@ void open(int width, int height) {
 }
 
 void close() {
+  shmpresent::close();
   if (gWindow) x11::window_closing(gWindow);
   if (gWindow) SDL_DestroyWindow(gWindow);
   gWindow = nullptr;
@@ -268,6 +271,18 @@ bool same_layout_as_canvas(const SDL_Surface* surface) {
 }
 
 unsigned char* framebuffer(int width, int height, int* pitch) {
+  // X11: an image of our own, presented without a round trip (shm_present.h).
+  if (gDisplay && gWindow) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(gWindow, &info) && info.subsystem == SDL_SYSWM_X11) {
+      shmpresent::Pixels own = shmpresent::open(info.info.x11.window, width, height);
+      if (own.data) {
+        *pitch = own.pitch;
+        return own.data;
+      }
+    }
+  }
   SDL_Surface* surface = gWindow ? SDL_GetWindowSurface(gWindow) : nullptr;
   if (!surface || surface->w != width || surface->h != height || !same_layout_as_canvas(surface))
     return nullptr;
@@ -278,6 +293,14 @@ unsigned char* framebuffer(int width, int height, int* pitch) {
 void present(cairo_surface_t* canvas) {
   wait_while_hidden();
   if (!gWindow) return;
+  shmpresent::Pixels own = shmpresent::pixels();
+  if (own.data && own.data == cairo_image_surface_get_data(canvas)) {
+    int width = cairo_image_surface_get_width(canvas), height = cairo_image_surface_get_height(canvas);
+    shmpresent::put(core::rects_to_send(gShown, own.data, width, height, own.pitch,
+                                        core::touched_segments(width, height)));
+    core::present_in_flight(shmpresent::wait_for_put);
+    return;
+  }
   SDL_Surface* target = SDL_GetWindowSurface(gWindow);
   if (!target) return;
   const unsigned char* from = cairo_image_surface_get_data(canvas);
