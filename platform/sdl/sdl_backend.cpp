@@ -290,15 +290,22 @@ unsigned char* framebuffer(int width, int height, int* pitch) {
   return static_cast<unsigned char*>(surface->pixels);
 }
 
+// Waits for our own image's last put. One given up on may have shown anything: the next
+// present sends the whole frame.
+void await_put() {
+  if (!shmpresent::wait_for_put()) gShown = {};
+}
+
 void present(cairo_surface_t* canvas) {
   wait_while_hidden();
   if (!gWindow) return;
   shmpresent::Pixels own = shmpresent::pixels();
   if (own.data && own.data == cairo_image_surface_get_data(canvas)) {
     int width = cairo_image_surface_get_width(canvas), height = cairo_image_surface_get_height(canvas);
+    await_put();
     shmpresent::put(core::rects_to_send(gShown, own.data, width, height, own.pitch,
                                         core::touched_segments(width, height)));
-    core::present_in_flight(shmpresent::wait_for_put);
+    core::present_in_flight(await_put);
     return;
   }
   SDL_Surface* target = SDL_GetWindowSurface(gWindow);

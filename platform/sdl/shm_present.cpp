@@ -113,7 +113,6 @@ Pixels pixels() {
 
 void put(const std::vector<core::ChangedRect>& rects) {
   if (!gImage || rects.empty()) return;
-  wait_for_put();
   for (size_t i = 0; i < rects.size(); ++i) {
     const core::ChangedRect& r = rects[i];
     bool last = i + 1 == rects.size();
@@ -124,17 +123,17 @@ void put(const std::vector<core::ChangedRect>& rects) {
   XFlush(gDisplay);
 }
 
-void wait_for_put() {
+bool wait_for_put() {
   // Nothing else is asked on this connection, so what comes is the completion (or an error
   // about a put, which the process's handler reports). A put that never completes (its window
-  // went first) is given up after a while rather than waited on for ever.
-  constexpr int kGiveUpMs = 200;
+  // was destroyed by another client) is given up after a while rather than waited on for ever.
+  constexpr int kGiveUpMs = 2000;
   while (gInFlight) {
     if (XPending(gDisplay) == 0) {
       pollfd socket{ConnectionNumber(gDisplay), POLLIN, 0};
       if (::poll(&socket, 1, kGiveUpMs) <= 0) {
         gInFlight = false;
-        break;
+        return false;
       }
       continue;
     }
@@ -142,5 +141,6 @@ void wait_for_put() {
     XNextEvent(gDisplay, &event);
     if (event.type == gCompletion) gInFlight = false;
   }
+  return true;
 }
 }  // namespace shmpresent

@@ -23,9 +23,11 @@ Pixels open(Window window, int width, int height);
 void close();
 // The image's pixels, or none.
 Pixels pixels();
-// Sends the rectangles of the image to the window. Returns at once: the X server reads the
-// pixels afterwards, and drawing into them must wait_for_put first.
+// Sends the rectangles of the image to the window, once the last put is done (wait_for_put).
+// Returns at once: the X server reads the pixels afterwards, and drawing into them must
+// wait_for_put first.
 void put(const std::vector<core::ChangedRect>& rects);
-// Waits until the X server has read the pixels of the last put (at once when it has).
-void wait_for_put();
+// Waits until the X server has read the pixels of the last put (at once when it has). False
+// when it was given up on after two seconds: the window may then show anything.
+bool wait_for_put();
 }  // namespace shmpresent
