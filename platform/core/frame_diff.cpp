@@ -161,10 +161,16 @@ SendPlan plan_send(const FrameShadow& shadow, int width, int height, const uint8
   // A new frame size, or nothing known of what was drawn: compared whole, as ever.
   if (!touched || shadow.width != width || shadow.height != height || width <= 0 || height <= 0) return plan;
   const int across = (width + kDiffSegment - 1) / kDiffSegment;
-  int segments = 0;
-  for (int y = 0; y < height; y += kSendBand) {
+  const int bands = (height + kSendBand - 1) / kSendBand;
+  plan.sendBand.assign(bands, 0);
+  for (int band = 0; band < bands; ++band) {
+    int y = band * kSendBand, segments = 0;
     ChangedRect box = band_box(width, y, std::min(y + kSendBand, height), across, touched, &segments);
     if (box.w == 0) continue;
+    double compare = kCompareSegmentNs * segments;
+    plan.compareCost += compare;
+    if (compare <= kRequestNs + kSendPixelNs * double(box.w) * box.h) continue;
+    plan.sendBand[band] = 1;
     if (!plan.boxes.empty()) {
       ChangedRect& above = plan.boxes.back();
       if (above.y + above.h == box.y && above.x == box.x && above.w == box.w) {
@@ -174,14 +180,14 @@ SendPlan plan_send(const FrameShadow& shadow, int width, int height, const uint8
     }
     plan.boxes.push_back(box);
   }
-  plan.compareCost = kCompareSegmentNs * segments;
   plan.sendCost = send_cost(plan.boxes);
   double wholeCost = kRequestNs + kSendPixelNs * double(width) * height;
   if (plan.sendCost > wholeCost) {
     plan.boxes.assign(1, {0, 0, width, height});
+    plan.sendBand.assign(bands, 1);
     plan.sendCost = wholeCost;
   }
-  plan.compare = segments == 0 || plan.compareCost < plan.sendCost;
+  plan.compare = plan.boxes.empty();
   return plan;
 }
 
@@ -195,11 +201,25 @@ void send_touched(FrameShadow& shadow, int width, int height, const uint8_t* tou
 std::vector<ChangedRect> rects_to_send(FrameShadow& shadow, const unsigned char* frame, int width, int height,
                                        int stride, const uint8_t* touched) {
   SendPlan plan = plan_send(shadow, width, height, touched);
-  if (!plan.compare) {
-    send_touched(shadow, width, height, touched);
-    return plan.boxes;
+  if (plan.compare) {
+    std::vector<ChangedRect> rects = diff_frame(shadow, frame, width, height, stride, touched);
+    bound_rects(rects, kMaxRects);
+    return rects;
   }
-  std::vector<ChangedRect> rects = diff_frame(shadow, frame, width, height, stride, touched);
+  // The touched flags split by band: those sent uncompared, and those compared.
+  const size_t across = size_t((width + kDiffSegment - 1) / kDiffSegment);
+  static std::vector<uint8_t> sent, compared;
+  sent.assign(touched, touched + across * height);
+  compared.assign(across * height, 0);
+  for (size_t band = 0; band < plan.sendBand.size(); ++band) {
+    if (plan.sendBand[band]) continue;
+    size_t from = band * kSendBand * across, to = std::min(from + kSendBand * across, sent.size());
+    std::copy(sent.begin() + long(from), sent.begin() + long(to), compared.begin() + long(from));
+    std::fill(sent.begin() + long(from), sent.begin() + long(to), 0);
+  }
+  send_touched(shadow, width, height, sent.data());
+  std::vector<ChangedRect> rects = diff_frame(shadow, frame, width, height, stride, compared.data());
+  rects.insert(rects.end(), plan.boxes.begin(), plan.boxes.end());
   bound_rects(rects, kMaxRects);
   return rects;
 }

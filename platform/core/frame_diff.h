@@ -32,19 +32,20 @@ struct FrameShadow {
 std::vector<ChangedRect> diff_frame(FrameShadow& shadow, const unsigned char* frame, int width, int height,
                                     int stride, const uint8_t* touched = nullptr);
 
-// What a present costs, by the way it sends the frame. Units: nanoseconds of a 2.6 GHz core.
+// How a present sends a frame, band by band of kSendBand rows. Costs in nanoseconds of a
+// 2.6 GHz core.
 struct SendPlan {
-  bool compare = true;             // compare the touched segments (diff_frame)
-  std::vector<ChangedRect> boxes;  // otherwise: send these, uncompared (send_touched)
+  bool compare = true;             // every touched band is compared: no boxes
+  std::vector<uint8_t> sendBand;   // per band: 1 when its box goes uncompared
+  std::vector<ChangedRect> boxes;  // the uncompared boxes (those of following bands joined)
   double compareCost = 0;          // the program's comparison of every touched segment
   double sendCost = 0;             // the X server's handling of `boxes`
 };
 
-// Chooses between comparing the touched segments and sending them uncompared, from the touched
-// flags alone. Uncompared, each band of kSendBand rows goes as one box across its touched
-// segments (boxes of the same columns in following bands joined), or the frame goes whole when
-// that costs the X server less. Comparing is chosen when it costs the program less than the
-// uncompared boxes cost the X server: a compare can at best save all of that.
+// Chooses, for each band of kSendBand rows, between comparing its touched segments and sending
+// one box across them uncompared: the box when the X server's handling of it costs less than
+// the program's comparison would (a comparison can at best save all of that). When the boxes
+// would cost the X server more than the whole frame, the frame goes whole, uncompared.
 SendPlan plan_send(const FrameShadow& shadow, int width, int height, const uint8_t* touched);
 // Marks the touched segments unknown to the shadow: their pixels go to the window uncompared.
 void send_touched(FrameShadow& shadow, int width, int height, const uint8_t* touched);
@@ -53,8 +54,8 @@ void send_touched(FrameShadow& shadow, int width, int height, const uint8_t* tou
 // bands they came from and never overlap.
 void bound_rects(std::vector<ChangedRect>& rects, std::size_t limit);
 
-// What a present sends: the plan's choice, carried out (diff_frame and bound_rects, or
-// send_touched and the plan's boxes).
+// What a present sends: the plan carried out (diff_frame on the compared bands, send_touched
+// on the others, the rectangles bounded by bound_rects).
 std::vector<ChangedRect> rects_to_send(FrameShadow& shadow, const unsigned char* frame, int width, int height,
                                        int stride, const uint8_t* touched);
 

@@ -270,3 +270,41 @@ TEST(SendPlan, BoundedRectanglesCoverEveryRectangleOnce) {
   core::bound_rects(few, core::kMaxRects);
   EXPECT_EQ(few, (std::vector<ChangedRect>{{0, 0, 8, 4}, {100, 40, 8, 4}}));
 }
+
+TEST(SendPlan, TheWindowShowsEveryFrameWhicheverWayItsBandsGo) {
+  // Random drawing, some bands crowded and some nearly empty, so that bands go both ways and
+  // switch between frames. A window kept by applying the rectangles sent must equal each frame.
+  constexpr int W = 300, H = 130, across = (W + core::kDiffSegment - 1) / core::kDiffSegment;
+  std::srand(3);
+  FrameShadow shadow;
+  Frame f(W, H);
+  std::vector<uint32_t> window(size_t(W) * H, 0);
+  auto show = [&](const std::vector<ChangedRect>& rects) {
+    for (const ChangedRect& r : rects)
+      for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x) window[size_t(y) * W + x] = f.at(x, y);
+  };
+  show(diff(shadow, f));
+  int bandsSent = 0, bandsCompared = 0;
+  for (int round = 0; round < 60; ++round) {
+    std::vector<uint8_t> touched(size_t(across) * H, 0);
+    int crowded = std::rand() % ((H + core::kSendBand - 1) / core::kSendBand);
+    for (int i = 0; i < 400; ++i) {
+      bool inCrowd = i < 380;
+      int y = inCrowd ? std::min(H - 1, crowded * core::kSendBand + std::rand() % core::kSendBand) : std::rand() % H;
+      int x = std::rand() % W;
+      if (!inCrowd && i % 3 == 0) continue;
+      // Often back to what it was two rounds ago: 0 or 1.
+      f.at(x, y) = uint32_t(std::rand() % 2);
+      touched[size_t(y) * across + x / core::kDiffSegment] = 1;
+    }
+    core::SendPlan plan = core::plan_send(shadow, W, H, touched.data());
+    for (uint8_t sent : plan.sendBand) (sent ? bandsSent : bandsCompared) += 1;
+    show(core::rects_to_send(shadow, f.bytes.data(), W, H, f.stride, touched.data()));
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x)
+        ASSERT_EQ(window[size_t(y) * W + x], f.at(x, y)) << "round " << round << " at " << x << "," << y;
+  }
+  EXPECT_GT(bandsSent, 0);
+  EXPECT_GT(bandsCompared, 0);
+}
