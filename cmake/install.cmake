@@ -19,13 +19,14 @@
 include(GNUInstallDirs)
 include(${CMAKE_CURRENT_LIST_DIR}/release_notes.cmake)
 
-# Who makes the package and where the project lives: the maintainer field, the AppStream
-# homepage and screenshot addresses, the copyright file's source.
+# Who makes the package. Debian requires a maintainer with a mail address; the project has no
+# domain of its own, so the default is an address under ".invalid", a name reserved never to
+# exist (RFC 2606): it cannot send a stranger mail, and it reads as what it is. Whoever
+# distributes the package sets their own. The package names no home page, since the project has
+# none on the web.
 set(GLOSSAVO_APP_ID org.glossavo.glossavo)
-set(GLOSSAVO_MAINTAINER "The Glossavo developers <developers@glossavo.org>" CACHE STRING
+set(GLOSSAVO_MAINTAINER "Glossavo developers <glossavo@maintainer.invalid>" CACHE STRING
   "Maintainer of the Debian package, as Name <address>")
-set(GLOSSAVO_HOMEPAGE "https://glossavo.org" CACHE STRING
-  "The project's home page; AppStream screenshots are under <homepage>/screenshots/")
 
 if(GLOSSAVO_PACKAGE)
   set(GLOSSAVO_BIN_DIR games)
@@ -120,7 +121,9 @@ set(CPACK_PACKAGE_CONTACT "${GLOSSAVO_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "vocabulary game for Chinese-speaking learners of English")
 set(CPACK_PACKAGE_DESCRIPTION "English words drift across a sunny sky and show their Chinese gloss\n\
 under the pointer. In battle, enemies fall labelled with English words or\n\
-Chinese glosses, and the ship fires the translation of the target word.")
+Chinese glosses; the ship fires the target word named at the top of the\n\
+screen at the enemy showing its translation, and only destroying an enemy\n\
+scores: 10 points.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY glossavo)
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_CURRENT_BINARY_DIR};${PROJECT_NAME};glossavo;/")
@@ -130,7 +133,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${GLOSSAVO_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${GLOSSAVO_HOMEPAGE}")
 # Library dependencies come from dpkg-shlibdeps (package dpkg-dev); the fonts are loaded
 # by name at run time and libdecor's plugin (window decorations on Wayland) is loaded by
 # libdecor, so they are listed by hand.

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -28,6 +29,16 @@ void remove_scratch() {
 
 void put(std::FILE* f, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) std::fputc(int((value >> (8 * i)) & 0xFF), f);
+}
+
+// SDL announces its disk driver as a critical message, as if it were a fault. These tests choose
+// it on purpose, so that one message is left out; every other is passed on as SDL would print it.
+SDL_LogOutputFunction sdlLog = nullptr;
+void* sdlLogData = nullptr;
+
+void without_disk_driver_notice(void* data, int category, SDL_LogPriority priority, const char* message) {
+  if (category == SDL_LOG_CATEGORY_AUDIO && std::strstr(message, "disk i/o audio driver")) return;
+  if (sdlLog) sdlLog(data, category, priority, message);
 }
 
 size_t file_size(const std::string& path) {
@@ -52,6 +63,8 @@ void use_disk_audio() {
   diskFile = scratch_dir() + "output.pcm";
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", diskFile.c_str(), 1);
+  SDL_LogGetOutputFunction(&sdlLog, &sdlLogData);
+  SDL_LogSetOutputFunction(without_disk_driver_notice, sdlLogData);
 }
 
 bool disk_audio_active() {

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# --help and --version print and exit 0 before any window opens: with no display, with a display
+# that cannot be reached (reaching for it would fail) and with the test's real display. Any
+# other argument is ignored: the game opens its start screen as without one.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh" "$1"
+need_display
+cd "$BUILD_DIR"
+
+version=$(sed -n 's/^project(glossavo VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")
+[ -n "$version" ] || fail "cannot read the project's version from CMakeLists.txt"
+
+# run_option CASE OPTION ENV...: runs ./glossavo OPTION under the given environment and checks
+# status 0, nothing on stderr, and what it printed.
+run_option() {
+  local where=$1 option=$2 status=0
+  shift 2
+  STEP="$option, $where"
+  env "$@" timeout 5 ./glossavo "$option" >"$ARTIFACTS/stdout.txt" 2>"$ARTIFACTS/stderr.txt" || status=$?
+  [ "$status" -eq 0 ] || fail "status $status; stderr: $(head -c 300 "$ARTIFACTS/stderr.txt")"
+  [ ! -s "$ARTIFACTS/stderr.txt" ] || fail "wrote to stderr: $(head -c 300 "$ARTIFACTS/stderr.txt")"
+  case $option in
+    --version)
+      [ "$(cat "$ARTIFACTS/stdout.txt")" = "glossavo $version" ] ||
+        fail "printed '$(head -c 200 "$ARTIFACTS/stdout.txt")', not 'glossavo $version'"
+      ;;
+    --help)
+      head -n 1 "$ARTIFACTS/stdout.txt" | grep -q '^Usage: glossavo ' || fail "no usage line: $(head -n 1 "$ARTIFACTS/stdout.txt")"
+      for word in --help --version Space Esc 'man glossavo'; do
+        grep -qF -- "$word" "$ARTIFACTS/stdout.txt" || fail "the help does not mention '$word'"
+      done
+      local long
+      long=$(awk 'length($0) > 80' "$ARTIFACTS/stdout.txt")
+      [ -z "$long" ] || fail "lines wider than 80 columns: $long"
+      ;;
+  esac
+}
+
+for option in --help --version; do
+  run_option "no display" "$option" -u DISPLAY -u WAYLAND_DISPLAY
+  run_option "a display that cannot be reached" "$option" DISPLAY=:4999 WAYLAND_DISPLAY=no-such-wayland-display
+  run_option "the test display" "$option"
+done
+help=$(cat "$ARTIFACTS/stdout.txt")
+echo "--help and --version: status 0 without a display, with one that cannot be reached, and under Xvfb"
+
+STEP="a write error"
+status=0
+./glossavo --version >/dev/full 2>"$ARTIFACTS/stderr.txt" || status=$?
+[ "$status" -ne 0 ] || fail "status 0 although the output could not be written"
+[ -s "$ARTIFACTS/stderr.txt" ] || fail "nothing said on stderr about the failed write"
+
+STEP="an unknown argument"
+drive mousemove 0 0
+./glossavo --no-such-option extra >>"$ARTIFACTS/game.log" 2>&1 &
+GAME_PID=$!
+wait_window 900x600
+echo "with unknown arguments the start screen opens as before"
+stop_game
+
+STEP="-- ends the options"
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY timeout 5 ./glossavo -- --help >/dev/null 2>&1 || status=$?
+[ "$status" -eq 1 ] || fail "status $status: expected the game to start (and find no display)"
+echo "$help" | head -n 1
