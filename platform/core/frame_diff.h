@@ -64,8 +64,8 @@ constexpr int kSendBand = 16;          // rows of an uncompared box
 constexpr std::size_t kMaxRects = 64;  // rectangles a compared frame sends at most
 // The cost model's figures, measured on the development machine (docs/PERFORMANCE.md).
 constexpr double kCompareSegmentNs = 150;  // comparing one touched 64-pixel row segment
-constexpr double kRequestNs = 900;         // the X server's handling of one put request
-constexpr double kSendPixelNs = 0.45;      // the X server's copy of one pixel
+constexpr double kRequestNs = 350;         // the X server's handling of one put request
+constexpr double kSendPixelNs = 0.17;      // the X server's copy of one pixel
 constexpr int kDiffTileWidth = 8;
 constexpr int kDiffTileHeight = 4;
 constexpr int kDiffJoinGap = 8;
