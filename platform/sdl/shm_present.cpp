@@ -5,6 +5,8 @@
 // again waits for that event: by then, a frame later, it has nearly always come.
 #include "shm_present.h"
 
+#include <cstdint>
+
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <poll.h>
@@ -78,19 +80,21 @@ Pixels open(Window window, int width, int height) {
     gImage = nullptr;
     return {};
   }
-  gSegment.shmaddr = gImage->data = static_cast<char*>(shmat(gSegment.shmid, nullptr, 0));
+  void* address = shmat(gSegment.shmid, nullptr, 0);
+  bool mapped = reinterpret_cast<intptr_t>(address) != -1;  // shmat's failure is (void*)-1
+  gSegment.shmaddr = gImage->data = mapped ? static_cast<char*>(address) : nullptr;
   gSegment.readOnly = False;
   // A server that cannot reach our memory (another machine) refuses the segment: then SDL's
   // surface it is. The error handler is the process's, so it is ours only for this round trip.
   gAttachFailed = false;
   int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(note_attach_error);
-  bool attached = gSegment.shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(gDisplay, &gSegment);
+  bool attached = mapped && XShmAttach(gDisplay, &gSegment);
   XSync(gDisplay, False);
   XSetErrorHandler(previous);
   // Marked for removal now: it goes when both sides have let go, even if the game is killed.
   shmctl(gSegment.shmid, IPC_RMID, nullptr);
   if (!attached || gAttachFailed) {
-    if (gSegment.shmaddr != reinterpret_cast<char*>(-1)) shmdt(gSegment.shmaddr);
+    if (mapped) shmdt(gSegment.shmaddr);
     gImage->data = nullptr;
     XDestroyImage(gImage);
     gImage = nullptr;

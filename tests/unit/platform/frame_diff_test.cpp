@@ -208,7 +208,7 @@ TEST(SendPlan, ComparesSmallDrawingAndSendsLargeOrScatteredDrawingUncompared) {
     EXPECT_EQ(box.y % core::kSendBand, 0);
     EXPECT_EQ(box.x % core::kDiffSegment, 0);
   }
-  EXPECT_NEAR(plan.compareCost, core::kCompareSegmentNs * (H / 2), 1e-6);
+  EXPECT_NEAR(plan.compareCost, core::kCompareSegmentNs * double(H) / 2, 1e-6);  // every other row
 
   // Nothing touched: compared (which finds nothing) and nothing sent.
   std::vector<uint8_t> none(size_t(across) * H, 0);
@@ -291,7 +291,8 @@ TEST(SendPlan, TheWindowShowsEveryFrameWhicheverWayItsBandsGo) {
     int crowded = std::rand() % ((H + core::kSendBand - 1) / core::kSendBand);
     for (int i = 0; i < 400; ++i) {
       bool inCrowd = i < 380;
-      int y = inCrowd ? std::min(H - 1, crowded * core::kSendBand + std::rand() % core::kSendBand) : std::rand() % H;
+      int y = inCrowd ? std::min(H - 1, crowded * core::kSendBand + std::rand() % core::kSendBand)
+                      : std::rand() % H;
       int x = std::rand() % W;
       if (!inCrowd && i % 3 == 0) continue;
       // Often back to what it was two rounds ago: 0 or 1.
