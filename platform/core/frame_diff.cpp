@@ -132,19 +132,23 @@ std::vector<ChangedRect> diff_frame(FrameShadow& shadow, const unsigned char* fr
 }
 
 namespace {
-// The touched segments of rows y0..y1 as one box (w 0 when none), clipped to the frame.
+// The touched segments of rows y0..y1 as one box (w 0 when none), clipped to the frame. The
+// rows' flags are or-ed and summed without branches: this runs over every flag of every frame.
 ChangedRect band_box(int width, int y0, int y1, int across, const uint8_t* touched, int* segments) {
-  int first = across, last = -1;
+  uint8_t columns[(kMaxFrameWidth + kDiffSegment - 1) / kDiffSegment] = {};
+  int count = 0;
   for (int y = y0; y < y1; ++y) {
     const uint8_t* flags = touched + size_t(y) * across;
     for (int s = 0; s < across; ++s) {
-      if (!flags[s]) continue;
-      ++*segments;
-      first = std::min(first, s);
-      last = std::max(last, s);
+      columns[s] |= flags[s];
+      count += flags[s];
     }
   }
-  if (last < 0) return {0, y0, 0, 0};
+  *segments += count;
+  int first = 0, last = across - 1;
+  while (first < across && !columns[first]) ++first;
+  while (last >= first && !columns[last]) --last;
+  if (first > last) return {0, y0, 0, 0};
   int x = first * kDiffSegment;
   return {x, y0, std::min((last + 1) * kDiffSegment, width) - x, y1 - y0};
 }
@@ -159,7 +163,9 @@ double send_cost(const std::vector<ChangedRect>& rects) {
 SendPlan plan_send(const FrameShadow& shadow, int width, int height, const uint8_t* touched) {
   SendPlan plan;
   // A new frame size, or nothing known of what was drawn: compared whole, as ever.
-  if (!touched || shadow.width != width || shadow.height != height || width <= 0 || height <= 0) return plan;
+  if (!touched || shadow.width != width || shadow.height != height || width <= 0 || height <= 0 ||
+      width > kMaxFrameWidth)
+    return plan;
   const int across = (width + kDiffSegment - 1) / kDiffSegment;
   const int bands = (height + kSendBand - 1) / kSendBand;
   plan.sendBand.assign(bands, 0);
@@ -211,14 +217,17 @@ std::vector<ChangedRect> rects_to_send(FrameShadow& shadow, const unsigned char*
   static std::vector<uint8_t> sent, compared;
   sent.assign(touched, touched + across * height);
   compared.assign(across * height, 0);
+  bool anyCompared = false;
   for (size_t band = 0; band < plan.sendBand.size(); ++band) {
     if (plan.sendBand[band]) continue;
     size_t from = band * kSendBand * across, to = std::min(from + kSendBand * across, sent.size());
     std::copy(sent.begin() + long(from), sent.begin() + long(to), compared.begin() + long(from));
     std::fill(sent.begin() + long(from), sent.begin() + long(to), 0);
+    anyCompared = true;
   }
   send_touched(shadow, width, height, sent.data());
-  std::vector<ChangedRect> rects = diff_frame(shadow, frame, width, height, stride, compared.data());
+  std::vector<ChangedRect> rects;
+  if (anyCompared) rects = diff_frame(shadow, frame, width, height, stride, compared.data());
   rects.insert(rects.end(), plan.boxes.begin(), plan.boxes.end());
   bound_rects(rects, kMaxRects);
   return rects;

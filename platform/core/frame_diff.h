@@ -61,6 +61,7 @@ std::vector<ChangedRect> rects_to_send(FrameShadow& shadow, const unsigned char*
 
 constexpr int kDiffSegment = 64;       // the width of one `touched` flag
 constexpr int kSendBand = 16;          // rows of an uncompared box
+constexpr int kMaxFrameWidth = 8192;   // wider frames are compared whole, without a plan
 constexpr std::size_t kMaxRects = 64;  // rectangles a compared frame sends at most
 // The cost model's figures, measured on the development machine (docs/PERFORMANCE.md).
 constexpr double kCompareSegmentNs = 150;  // comparing one touched 64-pixel row segment
