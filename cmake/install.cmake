@@ -10,6 +10,7 @@
 #     share/icons/hicolor/NxN/apps/glossavo.png
 #     share/man/man6/glossavo.6.gz                       manual page
 #     share/doc/glossavo/copyright, changelog.gz         licence, history (from CHANGELOG.md)
+#     share/doc/glossavo/examples/                       word lists for --words
 #
 # The launcher enters the sprite folder and runs the program, whose file name stays
 # "glossavo" since the window title is taken from it. Everything belongs to the component
@@ -104,6 +105,9 @@ foreach(name glossavo.6 changelog)
     COMMENT "Compressing ${name}")
 endforeach()
 add_custom_target(glossavo_docs ALL DEPENDS ${GLOSSAVO_GENERATED}/glossavo.6.gz ${GLOSSAVO_GENERATED}/changelog.gz)
+# Whatever builds the game builds what installs with it: `cmake --install` after a build of the
+# game target alone (as ./run builds it) finds the manual page and the changelog.
+add_dependencies(glossavo glossavo_docs)
 
 install(FILES ${GLOSSAVO_GENERATED}/${GLOSSAVO_APP_ID}.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT glossavo)
@@ -111,6 +115,8 @@ install(FILES ${GLOSSAVO_GENERATED}/glossavo.6.gz
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT glossavo)
 install(FILES ${GLOSSAVO_GENERATED}/copyright ${GLOSSAVO_GENERATED}/changelog.gz
   DESTINATION ${GLOSSAVO_DOC_DIR} COMPONENT glossavo)
+install(FILES examples/school-life.tsv examples/phrases.csv
+  DESTINATION ${GLOSSAVO_DOC_DIR}/examples COMPONENT glossavo)
 
 # --- Debian package: tools/build-deb --------------------------------------------------
 set(CPACK_GENERATOR DEB)

@@ -91,6 +91,7 @@ void present_now() {
   cairo_surface_flush(canvas().dc->surface);
   gLastPresent = now_ms();  // frames are spaced from the start of one present to the next
   backend().present(canvas().dc->surface);
+  key_state_expired();
   damage_presented();
   gDirty = false;
   ++gPresentCount;
@@ -178,6 +179,33 @@ void detach_canvas() {
   gCanvasInWindow = false;
 }
 
+void rescale_canvas(double scale) {
+  if (scale <= 0) scale = 1;
+  IMAGE& image = canvas();
+  if (!image.dc || !image.dc->surface || scale == gWindowScale) {
+    gWindowScale = scale;
+    return;
+  }
+  settle_full_rows();
+  cairo_surface_t* old = image.dc->surface;
+  cairo_surface_flush(old);
+  cairo_surface_t* made = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, device_pixels(image.width, scale),
+                                                     device_pixels(image.height, scale));
+  // The old picture, in game pixels (its device scale says how many of its own each one is).
+  cairo_t* cr = cairo_create(made);
+  cairo_scale(cr, scale, scale);
+  cairo_set_source_surface(cr, old, 0, 0);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_set_device_scale(made, scale, scale);
+  gWindowScale = scale;
+  replace_surface(image.dc, made);
+  gCanvasInWindow = false;
+  damage_all();
+  gDirty = true;
+}
+
 namespace {
 // Outside batch mode the window shows what was drawn by itself, once a display frame is due.
 void catch_up() {
@@ -213,6 +241,7 @@ HWND initgraph(int width, int height, int /*flag*/) {
   gCanvasInWindow = false;
   gWindowScale = 1;
   backend().open(width, height);
+  key_state_expired();
   gWindowOpen = true;
   // Like a new window's own message queue, the new window's mouse queue starts empty: clicks
   // made in the window that is gone, at its coordinates, must not reach this one.

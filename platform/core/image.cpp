@@ -1,5 +1,8 @@
 // Images and their device contexts: creation, copying, PNG loading.
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "device.h"
@@ -80,17 +83,13 @@ int IMAGE::getheight() const { return height; }
 
 namespace {
 
-struct MemoryReader {
-  const std::string& bytes;
-  size_t at;
-};
-
-cairo_status_t read_from_memory(void* closure, unsigned char* data, unsigned int length) {
-  MemoryReader* reader = static_cast<MemoryReader*>(closure);
-  if (length > reader->bytes.size() - reader->at) return CAIRO_STATUS_READ_ERROR;
-  std::memcpy(data, reader->bytes.data() + reader->at, length);
-  reader->at += length;
-  return CAIRO_STATUS_SUCCESS;
+// Says once a run, for each file, why it gave no picture: a sprite that silently fails to load
+// leaves the game drawing nothing where it should be.
+void report_unloadable(const std::string& path, const std::string& why) {
+  static std::set<std::string> reported;
+  if (!reported.insert(path).second) return;
+  const char* program = program_invocation_short_name ? program_invocation_short_name : "glossavo";
+  std::fprintf(stderr, "%s: cannot load the picture %s: %s\n", program, path.c_str(), why.c_str());
 }
 
 // Paints `source` into a new ARGB32 surface of the given size, stretched to fill it.
@@ -110,14 +109,10 @@ cairo_surface_t* to_argb(cairo_surface_t* source, int width, int height) {
 int loadimage(IMAGE* image, const char* file, int width, int height, bool /*resize*/) {
   if (!image || !file) return 1;
   std::string path = gbk_to_utf8(file);
-  std::string png;
-  if (!read_png_within_limits(path, &png)) return 1;  // the image keeps what it held
-  MemoryReader reader{png, 0};
-  cairo_surface_t* picture = cairo_image_surface_create_from_png_stream(read_from_memory, &reader);
-  // cairo keeps a copy of the file with the picture, for printing; nothing here prints.
-  cairo_surface_set_mime_data(picture, CAIRO_MIME_TYPE_PNG, nullptr, 0, nullptr, nullptr);
-  if (!picture || cairo_surface_status(picture) != CAIRO_STATUS_SUCCESS) {
-    if (picture) cairo_surface_destroy(picture);
+  std::string why;
+  cairo_surface_t* picture = load_png(path, &why);
+  if (!picture) {
+    report_unloadable(path, why);
     return 1;  // the image keeps what it held
   }
   int w = cairo_image_surface_get_width(picture), h = cairo_image_surface_get_height(picture);
@@ -127,8 +122,7 @@ int loadimage(IMAGE* image, const char* file, int width, int height, bool /*resi
     h = height;
   }
   cairo_surface_t* pixels = picture;
-  if (cairo_image_surface_get_format(picture) != CAIRO_FORMAT_ARGB32 ||
-      w != cairo_image_surface_get_width(picture) || h != cairo_image_surface_get_height(picture)) {
+  if (w != cairo_image_surface_get_width(picture) || h != cairo_image_surface_get_height(picture)) {
     pixels = to_argb(picture, w, h);
     cairo_surface_destroy(picture);
   }

@@ -6,4 +6,7 @@
 namespace core {
 // Empties the mouse queue without reading input: a new window starts with no messages of the old.
 void clear_mouse_queue();
+// The keyboard's state last asked of the backend is stale: the game presented, opened a window,
+// waited or read the mouse. The next key read asks again.
+void key_state_expired();
 }  // namespace core

@@ -1,22 +1,22 @@
 #pragma once
-// Reading a PNG file within fixed bounds, before any decoding: a sprite file can claim any size
-// and carry any amount of data the picture does not need.
+// Decoding a PNG sprite file within fixed bounds. The picture's size is checked before a pixel is
+// decoded; chunks the picture does not need (text, colour profiles, a drawing program's layers)
+// are skipped by seeking, whatever their size; only the pixel data is read and counted.
+#include <cairo.h>
+
 #include <string>
 
 namespace core {
 
-// A file larger than this is refused before a byte of it is read.
-constexpr long long kMaxPngFileBytes = 16ll * 1024 * 1024;
-// A header claiming more pixels than this (half as many at 16 bits a sample, which cairo decodes
-// through floating point at three times the cost), or more than kMaxPngSide on either side, is
-// refused before the pixels are decoded. The costliest file accepted takes about 0.15 s of CPU.
-constexpr unsigned kMaxPngSide = 8192;
-constexpr unsigned long long kMaxPngPixels = 1024ULL * 1024;
+// The largest picture accepted: 4096 pixels a side and 16 million pixels in all, at 1 to 16 bits a
+// sample. Decoded, it takes 64 MB.
+constexpr unsigned kMaxPngSide = 4096;
+constexpr unsigned long long kMaxPngPixels = 16000000;
 
-// The PNG at `path` with only the chunks that decoding needs (header, palette, transparency,
-// pixel data, end), each chunk kept whole with its checksum; every other chunk is skipped
-// unread. False (and `png` empty) for a file that is missing, too large, not a PNG, claims too
-// many pixels or needs a chunk we do not know.
-bool read_png_within_limits(const std::string& path, std::string* png);
+// The picture in the PNG file at `path` as a new ARGB32 surface (premultiplied, as cairo's own
+// loader gives it), or null with the reason in `why`: the file cannot be read, is no PNG, claims
+// a picture beyond the limits, carries more pixel data than its pixels can need even stored
+// uncompressed, needs a chunk this reader does not decode, or is damaged.
+cairo_surface_t* load_png(const std::string& path, std::string* why);
 
 }  // namespace core

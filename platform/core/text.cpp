@@ -5,7 +5,9 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -171,6 +173,22 @@ int font_baseline(const LOGFONTA& font) {
   return baseline;
 }
 
+// The first text whose Chinese no installed font can show says so, once a run: without the
+// Chinese font every gloss and label is drawn as boxes, and nothing else would tell why.
+void warn_if_no_chinese_font(PangoLayout* layout, const char* text) {
+  static bool warned = false;
+  if (warned) return;
+  bool beyondAscii = false;
+  for (const char* c = text; *c && !beyondAscii; ++c) beyondAscii = (*c & 0x80) != 0;
+  if (!beyondAscii || pango_layout_get_unknown_glyphs_count(layout) == 0) return;
+  warned = true;
+  const char* program = program_invocation_short_name ? program_invocation_short_name : "glossavo";
+  std::fprintf(stderr,
+               "%s: no installed font has Chinese characters, so Chinese text shows as boxes; "
+               "the package fonts-wqy-microhei provides one\n",
+               program);
+}
+
 const TextMask& text_mask(const char* text) {
   const LOGFONTA& font = core::attributes().font;
   Fonts& f = fonts();
@@ -186,6 +204,7 @@ const TextMask& text_mask(const char* text) {
   TextMask made;
   int baseline = font_baseline(font);
   PangoLayout* layout = layout_for(font, core::gbk_to_utf8(text));
+  warn_if_no_chinese_font(layout, text);
   int shift = baseline - PANGO_PIXELS(pango_layout_get_baseline(layout));  // 0 for Latin text
   PangoRectangle ink, logical;
   pango_layout_get_pixel_extents(layout, &ink, &logical);

@@ -29,8 +29,11 @@
 #include "core/damage.h"
 #include "core/frame_diff.h"
 #include "desktop.h"
+#include "fullscreen.h"
 #include "graphics.h"
+#include "sdl/focus.h"
 #include "sdl/keys.h"
+#include "sdl/mouse_scale.h"
 #include "shm_present.h"
 #include "x11_errors.h"
 
@@ -42,6 +45,8 @@ core::FrameShadow gShown;     // what the window shows: a present sends only wha
 double gMouseScale = 1;       // window coordinates per game pixel in SDL's mouse events
 bool gHidden = false;         // minimised or unmapped: presents and waits hold until it shows again
 Display* gDisplay = nullptr;  // X11: SDL's connection, watched directly between SDL's pumps
+SDL_Point gOwnSize{0, 0};     // X11: the window's size in device pixels, as it was opened
+int gSizeRestores = 0;        // times in a row the window was given its size back
 
 std::string window_title() {
   // The program file's name without folder and extension, as the Windows kit shows it.
@@ -74,7 +79,11 @@ bool init_sdl_video_without_session_bus() {
   return ok;
 }
 
-void exit_on_signal(int) { _exit(0); }  // async-signal-safe: no destructors, no stdio
+// Async-signal-safe: no destructors, no stdio.
+void exit_on_signal(int) {
+  core::process_ending(true);
+  _exit(0);
+}
 
 void start_video() {
   if (gVideoReady) return;
@@ -112,8 +121,11 @@ void start_video() {
   }
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver || (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0)) {
+    // Only a driver named by SDL_VIDEODRIVER gets here (dummy, offscreen, ...).
+    std::string why = std::string("SDL_VIDEODRIVER=") + (driver ? driver : "") +
+                      " names a video driver that shows no window (x11 and wayland do)";
     SDL_Quit();
-    no_display("no display found (is DISPLAY set?)");
+    no_display(why.c_str());
   }
   // On X11 the window surface is plain shared memory, about ten times cheaper than a renderer.
   // SDL's Wayland driver has no such surface: it keeps its default, a texture it presents.
@@ -134,12 +146,19 @@ UINT button_message(Uint8 button, bool down) {
   // Closing the window ends the program, whatever it is doing. SDL is not shut down first:
   // its X connections close with the process, and shutting them down by hand can meet a late
   // error for the window just closed, which Xlib answers by exiting with status 1.
+  core::process_ending(false);
   std::_Exit(0);
 }
 
-// A mouse coordinate of the window -> the game pixel under it.
-int to_game(int windowCoordinate) {
-  return gMouseScale == 1 ? windowCoordinate : static_cast<int>(std::floor(windowCoordinate / gMouseScale));
+// A mouse coordinate of the window, from the picture's edge -> the game pixel drawn there.
+int to_game(int windowCoordinate, double scale) { return sdlmouse::game_pixel(windowCoordinate, scale); }
+
+// A mouse position in the window -> the game pixel drawn there. Full screen, the picture lies
+// inside the window with black around it.
+SDL_Point game_point(int x, int y) {
+  if (!sdlfull::active()) return {to_game(x, gMouseScale), to_game(y, gMouseScale)};
+  sdlfull::Placement at = sdlfull::picture();
+  return {to_game(x - at.x, at.scale), to_game(y - at.y, at.scale)};
 }
 
 void note_visibility(Uint8 event) {
@@ -156,6 +175,20 @@ void note_visibility(Uint8 event) {
 }
 
 void handle(const SDL_Event& e);
+
+// X11: another program resized the window (without a window manager nothing stops it): the
+// game's picture has one size, so the window takes its own back at once. A window manager that
+// keeps insisting on its size is let be after a few tries rather than fought every frame.
+void restore_own_size(int width, int height) {
+  if (!gDisplay || gOwnSize.x <= 0 || sdlfull::active()) return;  // full screen: the screen's size
+  if (width == gOwnSize.x && height == gOwnSize.y) {
+    gSizeRestores = 0;
+    return;
+  }
+  if (gSizeRestores >= 3) return;
+  ++gSizeRestores;
+  SDL_SetWindowSize(gWindow, gOwnSize.x, gOwnSize.y);
+}
 
 // While the window is minimised or unmapped no frame runs unseen: presents and waits hold here,
 // handling events, until it shows again. A close request still ends the process at once.
@@ -180,40 +213,52 @@ void handle(const SDL_Event& e) {
       // be drawing into them by then.
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && e.window.windowID == current)
         core::detach_canvas();
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && e.window.windowID == current)
+        restore_own_size(e.window.data1, e.window.data2);
       // The window lost what it showed (uncovered, resized): the next present sends it all.
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         gShown = {};
+      sdlfull::note_window_event(e.window);
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       // A key that goes up counts whatever window it was meant for: when a window is replaced,
       // SDL releases the held keys with the old window's id, and the real release never comes.
       if (e.type == SDL_KEYDOWN && e.key.windowID != current) break;
+      sdlfull::note_key_event(e.key);  // F11 and Alt+Enter; the game sees them as any key
       int vk = sdlkeys::virtual_key(e.key.keysym);
       if (vk >= 0) core::set_key(vk, e.type == SDL_KEYDOWN);
       break;
     }
     case SDL_KEYMAPCHANGED: sdlkeys::forget_x11_layout(); break;
     case SDL_MOUSEMOTION:
-      if (e.motion.windowID == current)
-        core::push_mouse(WM_MOUSEMOVE, to_game(e.motion.x), to_game(e.motion.y));
+      if (e.motion.windowID == current) {
+        SDL_Point at = game_point(e.motion.x, e.motion.y);
+        core::push_mouse(WM_MOUSEMOVE, at.x, at.y);
+      }
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       UINT message = button_message(e.button.button, e.type == SDL_MOUSEBUTTONDOWN);
-      if (message && e.button.windowID == current)
-        core::push_mouse(message, to_game(e.button.x), to_game(e.button.y));
+      if (message && e.button.windowID == current) {
+        SDL_Point at = game_point(e.button.x, e.button.y);
+        core::push_mouse(message, at.x, at.y);
+      }
       break;
     }
     case SDL_MOUSEWHEEL:
       if (e.wheel.windowID == current) {
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
-        core::push_mouse(WM_MOUSEWHEEL, to_game(x), to_game(y), e.wheel.y * 120);
+        SDL_Point at = game_point(x, y);
+        core::push_mouse(WM_MOUSEWHEEL, at.x, at.y, e.wheel.y * 120);
       }
       break;
     case SDL_SYSWMEVENT:
       if (x11::ends_program(e.syswm.msg)) end_process();
+      if (e.syswm.msg && e.syswm.msg->subsystem == SDL_SYSWM_X11)
+        sdlfocus::note_event(e.syswm.msg->msg.x11.event);
+      sdlfull::note_x11_event(e.syswm.msg);
       break;
     default: break;
   }
@@ -229,7 +274,10 @@ Display* x11_display(SDL_Window* window) {
 void open(int width, int height) {
   start_video();
   SDL_Point oldCentre{0, 0};
-  bool replacing = gWindow && desktop::centre_of(gWindow, &oldCentre);
+  // A full-screen window has the screen's centre: the next window goes where the last one that
+  // was a window was.
+  bool replacing =
+      gWindow && (sdlfull::windowed_centre(&oldCentre) || desktop::centre_of(gWindow, &oldCentre));
   if (gWindow) {
     shmpresent::close();
     x11::window_closing(gWindow);
@@ -245,12 +293,16 @@ void open(int width, int height) {
   gShown = {};
   x11::window_opened(gWindow);
   if (onX11) sdlkeys::stop_x11_key_events(gWindow);
+  if (onX11) sdlfocus::window_opened(gWindow);
   gDisplay = onX11 ? x11_display(gWindow) : nullptr;
   double scale = onX11 ? desktop::x11_size_and_place(gWindow, width, height, replacing ? &oldCentre : nullptr)
                        : desktop::wayland_scale(gWindow, width);
+  gOwnSize = {0, 0};
+  gSizeRestores = 0;
+  if (onX11) SDL_GetWindowSize(gWindow, &gOwnSize.x, &gOwnSize.y);
   // Wayland's pointer events come in the window's logical size, which is the game's.
   gMouseScale = onX11 ? scale : 1;
-  core::set_window_scale(scale);
+  core::set_window_scale(sdlfull::window_opened(gWindow, width, height, scale));
   gHidden = false;
   SDL_ShowWindow(gWindow);
   SDL_RaiseWindow(gWindow);
@@ -271,8 +323,10 @@ bool same_layout_as_canvas(const SDL_Surface* surface) {
 }
 
 unsigned char* framebuffer(int width, int height, int* pitch) {
+  // Full screen, the picture lies inside the window: it is copied there (sdlfull::present).
+  if (!gWindow || sdlfull::active()) return nullptr;
   // X11: an image of our own, presented without a round trip (shm_present.h).
-  if (gDisplay && gWindow) {
+  if (gDisplay) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(gWindow, &info) && info.subsystem == SDL_SYSWM_X11) {
@@ -283,7 +337,7 @@ unsigned char* framebuffer(int width, int height, int* pitch) {
       }
     }
   }
-  SDL_Surface* surface = gWindow ? SDL_GetWindowSurface(gWindow) : nullptr;
+  SDL_Surface* surface = SDL_GetWindowSurface(gWindow);
   if (!surface || surface->w != width || surface->h != height || !same_layout_as_canvas(surface))
     return nullptr;
   *pitch = surface->pitch;
@@ -298,7 +352,7 @@ void await_put() {
 
 void present(cairo_surface_t* canvas) {
   wait_while_hidden();
-  if (!gWindow) return;
+  if (!gWindow || sdlfull::present(gWindow, canvas)) return;
   shmpresent::Pixels own = shmpresent::pixels();
   if (own.data && own.data == cairo_image_surface_get_data(canvas)) {
     int width = cairo_image_surface_get_width(canvas), height = cairo_image_surface_get_height(canvas);
@@ -378,25 +432,18 @@ void poll() {
   if (now - lastLook < 1.0) return;
   lastLook = now;
   pump_if_needed();
+  if (gDisplay) sdlfull::poll_keys(gWindow);
 }
 
 bool read_keys(bool down[256]) {
-  // The game asks for several keys in a row (six a battle frame), and each question is a round
-  // trip to the X server: ask at most once a millisecond, as poll looks at events, and answer the
-  // rest from that reply. A new window always asks afresh.
-  static bool lastDown[256];
-  static bool lastAnswered = false;
-  static double lastAsked = -1e9;
-  static SDL_Window* askedFor = nullptr;
-  double now = core::now_ms();
-  if (now - lastAsked >= 1.0 || askedFor != gWindow) {
-    std::memset(lastDown, 0, sizeof lastDown);
-    lastAnswered = sdlkeys::read_x11_keys(gWindow, lastDown);
-    lastAsked = now;
-    askedFor = gWindow;
-  }
-  if (lastAnswered) std::memcpy(down, lastDown, sizeof lastDown);
-  return lastAnswered;
+  // One question to the X server; the core asks once for all the key reads until the game
+  // presents, waits or reads the mouse.
+  if (!sdlkeys::read_x11_keys(gWindow, down)) return false;
+  // Focus changes the server sent before its answer are in Xlib's queue by now.
+  sdlfocus::note_queued(gDisplay);
+  if (!sdlfocus::keys_count()) std::memset(down, 0, 256 * sizeof *down);
+  sdlfull::note_keys(down);  // F11 and Alt+Enter; the game sees them as any key
+  return true;
 }
 
 timespec to_timespec(double ms) {

@@ -64,10 +64,16 @@ void set_icon(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-  IMAGE ship;
-  if (loadimage(&ship, "plan.png") != 0 || !ship.dc || !ship.dc->surface) return;
-  std::vector<long> value;
-  for (int size : {32, 64, 128}) append_icon(value, ship.dc->surface, size);
+  // Drawn once a run: every later window gets the same icon (or, without the sprite, none).
+  static std::vector<long> value;
+  static bool drawn = false;
+  if (!drawn) {
+    drawn = true;
+    IMAGE ship;
+    if (loadimage(&ship, "plan.png") == 0 && ship.dc && ship.dc->surface)
+      for (int size : {32, 64, 128}) append_icon(value, ship.dc->surface, size);
+  }
+  if (value.empty()) return;
   Display* display = info.info.x11.display;
   Atom icon = XInternAtom(display, "_NET_WM_ICON", False);
   XChangeProperty(display, info.info.x11.window, icon, XA_CARDINAL, 32, PropModeReplace,

@@ -41,7 +41,6 @@ for option in --help --version; do
   run_option "a display that cannot be reached" "$option" DISPLAY=:4999 WAYLAND_DISPLAY=no-such-wayland-display
   run_option "the test display" "$option"
 done
-help=$(cat "$ARTIFACTS/stdout.txt")
 echo "--help and --version: status 0 without a display, with one that cannot be reached, and under Xvfb"
 
 STEP="a write error"
@@ -62,4 +61,4 @@ STEP="-- ends the options"
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY timeout 5 ./glossavo -- --help >/dev/null 2>&1 || status=$?
 [ "$status" -eq 1 ] || fail "status $status: expected the game to start (and find no display)"
-echo "$help" | head -n 1
+echo "after --, --help is an argument like any other: the game starts"

@@ -1,10 +1,11 @@
-// Hostile sprite files: huge private chunks and huge claimed sizes are refused or skipped before
-// they cost memory or time, and a refused file leaves the image as it was.
+// Hostile sprite files: huge private chunks are skipped unread and huge claimed sizes refused
+// before they cost memory or time, and a refused file leaves the image as it was.
 #include <fcntl.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <cstdint>
+#include <fstream>
 #include <string>
 
 #include "headless.h"
@@ -84,13 +85,12 @@ TEST(HostilePng, HugeClaimedSizesAreRefusedAndTheImageKeepsItsPicture) {
     int bits;
     bool loads;
   } cases[] = {
-      {1024, 1024, 1, true},                               // the most pixels accepted
-      {8192, 128, 8, true},                                // the widest accepted
-      {1025, 1024, 1, false},                              // one column too many pixels
-      {8193, 1, 1, false},                                 // wider than any side accepted
-      {1024, 512, 16, true},                               // the most pixels accepted at 16 bits a sample
-      {1024, 513, 16, false},     {8192, 8192, 1, false},  // 64 M pixels
-      {100000, 100000, 1, false},
+      {4000, 4000, 1, true},                               // the most pixels accepted
+      {4096, 16, 8, true},                                 // the widest accepted
+      {4096, 3907, 1, false},                              // more pixels than accepted
+      {4097, 1, 1, false},                                 // wider than any side accepted
+      {2000, 2000, 16, true},                              // 16 bits a sample
+      {8192, 8192, 1, false}, {100000, 100000, 1, false},  // 64 M and 10 G pixels
   };
   for (const Case& c : cases) {
     // The largest is too big to encode here: only its first row is, which only a decoder notices.
@@ -111,10 +111,22 @@ TEST(HostilePng, HugeClaimedSizesAreRefusedAndTheImageKeepsItsPicture) {
   }
 }
 
-TEST(HostilePng, PrivateChunksAreSkippedAndOversizedFilesRefusedUnread) {
+namespace {
+// Bytes this process has read from files so far.
+long long bytesRead() {
+  std::ifstream io("/proc/self/io");
+  std::string name;
+  long long value = 0;
+  while (io >> name >> value)
+    if (name == "rchar:") return value;
+  return -1;
+}
+}  // namespace
+
+TEST(HostilePng, PrivateChunksOfAnySizeAreSkippedUnread) {
   openHeadless(10, 10);
-  // Within the file size limit, private chunks are skipped: the picture loads, white.
-  for (size_t padding : {size_t(0), size_t(1000), size_t(12) << 20}) {
+  // Private chunks, whatever their size, are skipped: the picture loads, white.
+  for (size_t padding : {size_t(0), size_t(1000), size_t(17) << 20}) {
     IMAGE image(3, 5);
     ASSERT_EQ(loadimage(&image, writeFile("padded.png", withPrivateChunk(whitePng(2, 2), padding)).c_str()),
               0)
@@ -125,16 +137,28 @@ TEST(HostilePng, PrivateChunksAreSkippedAndOversizedFilesRefusedUnread) {
     AlphaBlend(GetImageHDC(nullptr), 0, 0, 2, 2, GetImageHDC(&image), 0, 0, 2, 2, blend);
     EXPECT_EQ(rgbAt(1, 1), (Rgb{255, 255, 255})) << padding << " bytes of private chunk";
   }
-  // Beyond it (17 MB, 1 GB, 4 GB on paper, nothing on disk), the file is refused before it is read.
-  for (uint32_t padding : {17u << 20, 1u << 30, 0xFFFFFF00u}) {
-    Outcome got = loadOver3x5(writeSparsePadded("sparse.png", padding));
-    EXPECT_NE(got.result, 0) << padding;
-    EXPECT_EQ(got.width, 3) << padding;
+  // Up to the largest chunk a PNG can have (2 GiB less a byte), on paper only: the file is
+  // sparse, and the chunk is passed over without a byte of it read.
+  for (uint32_t padding : {17u << 20, 1u << 30, 0x7FFFFFFFu}) {
+    std::string path = writeSparsePadded("sparse.png", padding);
+    long long before = bytesRead();
+    Outcome got = loadOver3x5(path);
+    long long read = bytesRead() - before;
+    EXPECT_EQ(got.result, 0) << padding;
+    EXPECT_EQ(got.width, 2) << padding;
+    EXPECT_LT(read, 64 * 1024) << padding << " bytes of chunk: " << read << " bytes read";
   }
-  // A chunk that claims more bytes than the file holds.
+  // A chunk longer than a PNG chunk can be, or than the file holds, is refused.
+  Outcome tooLong = loadOver3x5(writeSparsePadded("sparse.png", 0xFFFFFF00u));
+  EXPECT_NE(tooLong.result, 0);
+  EXPECT_EQ(tooLong.width, 3);
   std::string lying = whitePng(2, 2);
   lying.replace(33, 4, be32(1000000));
   EXPECT_NE(loadOver3x5(writeFile("lying.png", lying)).result, 0);
-  unlink((testing::TempDir() + "sparse.png").c_str());
-  unlink((testing::TempDir() + "padded.png").c_str());
+  // Pixel data beyond what the picture can need, even stored uncompressed, is refused.
+  std::string stuffed = whitePng(2, 2);
+  stuffed = stuffed.substr(0, 33) + chunk("IDAT", std::string(1 << 20, '\0')) + stuffed.substr(33);
+  EXPECT_NE(loadOver3x5(writeFile("stuffed.png", stuffed)).result, 0);
+  for (const char* name : {"sparse.png", "padded.png", "lying.png", "stuffed.png"})
+    unlink((testing::TempDir() + name).c_str());
 }

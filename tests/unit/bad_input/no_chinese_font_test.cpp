@@ -1,9 +1,11 @@
-// With no Chinese font installed, Chinese text still draws (as boxes) and nothing crashes. The
+// With no Chinese font installed, Chinese text still draws (as boxes), nothing crashes, and one
+// line on stderr names the package that provides the font. The
 // font set is fixed when fontconfig starts, so the check runs in a child process of its own,
 // started with a font configuration that holds only the Latin fonts.
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -46,7 +48,9 @@ TEST(BadInput, NoChineseFontStillDrawsEverything) {
   std::string self = "/proc/self/exe";
   pid_t child = fork();
   ASSERT_GE(child, 0);
+  std::string errors = testing::TempDir() + "no-chinese-font-stderr.txt";
   if (child == 0) {
+    if (!std::freopen(errors.c_str(), "w", stderr)) _exit(126);
     setenv(kChildFlag, "1", 1);
     setenv("FONTCONFIG_FILE", latinOnlyFontConfig().c_str(), 1);
     execl(self.c_str(), self.c_str(), "--gtest_filter=BadInput.NoChineseFontStillDrawsEverything",
@@ -57,4 +61,15 @@ TEST(BadInput, NoChineseFontStillDrawsEverything) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status)) << "the child crashed";
   EXPECT_EQ(WEXITSTATUS(status), 0);
+  // Every Chinese text drawn lacked its glyphs; the warning came once.
+  std::ifstream in(errors);
+  std::string line, warnings;
+  int count = 0;
+  while (std::getline(in, line))
+    if (line.find("fonts-wqy-microhei") != std::string::npos) {
+      ++count;
+      warnings += line + "\n";
+    }
+  EXPECT_EQ(count, 1) << warnings;
+  EXPECT_NE(warnings.find("Chinese"), std::string::npos) << warnings;
 }

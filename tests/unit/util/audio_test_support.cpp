@@ -31,14 +31,17 @@ void put(std::FILE* f, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) std::fputc(int((value >> (8 * i)) & 0xFF), f);
 }
 
-// SDL announces its disk driver as a critical message, as if it were a fault. These tests choose
-// it on purpose, so that one message is left out; every other is passed on as SDL would print it.
+// SDL announces its disk driver, and the file it writes to, as critical messages, as if they were
+// faults. These tests choose that driver on purpose, so those two are left out; every other
+// message is passed on as SDL would print it.
 SDL_LogOutputFunction sdlLog = nullptr;
 void* sdlLogData = nullptr;
 
 void without_disk_driver_notice(void* data, int category, SDL_LogPriority priority, const char* message) {
-  if (category == SDL_LOG_CATEGORY_AUDIO && std::strstr(message, "disk i/o audio driver")) return;
-  if (sdlLog) sdlLog(data, category, priority, message);
+  bool notice = category == SDL_LOG_CATEGORY_AUDIO &&
+                (std::strstr(message, "disk i/o audio driver") ||
+                 (std::strstr(message, "Writing to file") && std::strstr(message, diskFile.c_str())));
+  if (!notice && sdlLog) sdlLog(data, category, priority, message);
 }
 
 size_t file_size(const std::string& path) {

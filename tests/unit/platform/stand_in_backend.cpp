@@ -1,0 +1,47 @@
+#include "stand_in_backend.h"
+
+#include "core/backend.h"
+#include "graphics.h"
+#include "platform.h"
+
+namespace standin {
+int keyQuestions = 0;
+bool keysDown[256] = {};
+}  // namespace standin
+
+namespace {
+double gScale = 1;
+
+void open(int, int) { core::set_window_scale(gScale); }
+void close() {}
+unsigned char* framebuffer(int, int, int*) { return nullptr; }
+void present(cairo_surface_t*) {}
+void poll() {}
+void wait(double) {}
+bool read_keys(bool down[256]) {
+  ++standin::keyQuestions;
+  for (int vk = 0; vk < 256; ++vk) down[vk] = standin::keysDown[vk];
+  return true;
+}
+
+const core::Backend kStandIn = {"stand-in",
+                                open,
+                                close,
+                                framebuffer,
+                                present,
+                                poll,
+                                wait,
+                                /*pacesPresents=*/false,
+                                /*reallyWaits=*/false,
+                                read_keys,
+                                /*isDefault=*/false};
+[[maybe_unused]] const bool kRegistered = core::register_backend(kStandIn);
+}  // namespace
+
+void standin::open(int width, int height, double scale) {
+  gScale = scale;
+  platform::use_backend("stand-in");
+  platform::release_all_keys();
+  initgraph(width, height);
+  FlushMouseMsgBuffer();
+}
