@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "core/backend.h"
+#include "raw_keys.h"
 
 namespace sdlfocus {
 
@@ -29,6 +30,9 @@ const char* name(Keyboard k) {
 void become(Keyboard k) {
   if (k == gKeyboard) return;
   gKeyboard = k;
+  // Keys pressed or let go while the game's window had no focus may have gone unseen (a grab
+  // held by another program): the keyboard's state is taken afresh.
+  if (k == Keyboard::Ours) rawkeys::resync();
   // For tests: when the keyboard came to the game or left it.
   if (std::getenv("GLOSSAVO_LOG_FOCUS")) std::fprintf(stderr, "keyboard %s\n", name(k));
 }

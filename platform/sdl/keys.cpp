@@ -7,6 +7,7 @@
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
 
+#include "raw_keys.h"
 #include "winshim.h"
 
 namespace {
@@ -245,8 +246,10 @@ bool read_x11_keys(SDL_Window* window, bool down[256]) {
   Display* display = nullptr;
   if (!x11_window(window, &display)) return false;
   if (gLayout.display != display) learn_layout(display);
+  // Followed from raw key events where the server has XInput 2, without a question; asked
+  // otherwise.
   char keys[32];
-  XQueryKeymap(display, keys);
+  if (!rawkeys::start() || !rawkeys::read(keys)) XQueryKeymap(display, keys);
   bool keypadDown = false;
   for (int code = 8; code < 256; ++code)
     if ((keys[code / 8] >> (code % 8)) & 1) keypadDown |= gLayout.on[code] != gLayout.off[code];

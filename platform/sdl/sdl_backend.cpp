@@ -31,6 +31,7 @@
 #include "desktop.h"
 #include "fullscreen.h"
 #include "graphics.h"
+#include "raw_keys.h"
 #include "sdl/focus.h"
 #include "sdl/keys.h"
 #include "sdl/mouse_scale.h"
@@ -294,6 +295,7 @@ void open(int width, int height) {
   x11::window_opened(gWindow);
   if (onX11) sdlkeys::stop_x11_key_events(gWindow);
   if (onX11) sdlfocus::window_opened(gWindow);
+  if (onX11) rawkeys::resync();
   gDisplay = onX11 ? x11_display(gWindow) : nullptr;
   double scale = onX11 ? desktop::x11_size_and_place(gWindow, width, height, replacing ? &oldCentre : nullptr)
                        : desktop::wayland_scale(gWindow, width);
@@ -436,10 +438,11 @@ void poll() {
 }
 
 bool read_keys(bool down[256]) {
-  // One question to the X server; the core asks once for all the key reads until the game
-  // presents, waits or reads the mouse.
+  // The focus changes the server has sent so far, read without a question: the keys are read
+  // after them. (Where the keys are asked of the server, the answer brings the rest.)
+  if (gDisplay) XEventsQueued(gDisplay, QueuedAfterReading);
+  // The core reads once for all the key reads until the game presents, waits or reads the mouse.
   if (!sdlkeys::read_x11_keys(gWindow, down)) return false;
-  // Focus changes the server sent before its answer are in Xlib's queue by now.
   sdlfocus::note_queued(gDisplay);
   if (!sdlfocus::keys_count()) std::memset(down, 0, 256 * sizeof *down);
   sdlfull::note_keys(down);  // F11 and Alt+Enter; the game sees them as any key
