@@ -1,6 +1,6 @@
 #pragma once
 // Windows virtual-key codes for the keys of a PC keyboard: from SDL's key events, and on X11
-// straight from the server's record of which keys are down.
+// from the keys the server reports down.
 #include <SDL.h>
 
 namespace sdlkeys {
@@ -8,8 +8,9 @@ namespace sdlkeys {
 // The virtual-key code of a key event's key; -1 for a key no PC keyboard has.
 int virtual_key(const SDL_Keysym& key);
 
-// X11 only: asks the server which keys are down now and marks down[vk] for each (the mouse
-// buttons are not keys here). False where the window is not an X11 one.
+// X11 only: marks down[vk] for each key down now (the mouse buttons are not keys here), as
+// followed from raw key events (raw_keys.h), or asked of the server where it has no XInput 2.
+// False where the window is not an X11 one.
 bool read_x11_keys(SDL_Window* window, bool down[256]);
 
 // X11 only: the window takes no key events. The keys are read from the server's record

@@ -438,11 +438,12 @@ void poll() {
 }
 
 bool read_keys(bool down[256]) {
-  // The focus changes the server has sent so far, read without a question: the keys are read
-  // after them. (Where the keys are asked of the server, the answer brings the rest.)
-  if (gDisplay) XEventsQueued(gDisplay, QueuedAfterReading);
   // The core reads once for all the key reads until the game presents, waits or reads the mouse.
   if (!sdlkeys::read_x11_keys(gWindow, down)) return false;
+  // The focus changes the server sent before those keys: read now, without a question, they
+  // include any that came before a key press read above. (Where the keys were asked of the
+  // server, its answer brought them already.)
+  if (gDisplay) XEventsQueued(gDisplay, QueuedAfterReading);
   sdlfocus::note_queued(gDisplay);
   if (!sdlfocus::keys_count()) std::memset(down, 0, 256 * sizeof *down);
   sdlfull::note_keys(down);  // F11 and Alt+Enter; the game sees them as any key
