@@ -29,6 +29,12 @@ Options parseOptions(int argc, const char* const argv[]) {
       options.help = true;
     } else if (std::strcmp(arg, "--version") == 0) {
       options.version = true;
+    } else if (std::strcmp(arg, "--words") == 0 || std::strncmp(arg, "--words=", 8) == 0) {
+      const char* file = arg[7] == '=' ? arg + 8 : (i + 1 < argc ? argv[++i] : "");
+      if (*file == '\0')
+        options.error = "--words needs a file: --words FILE";
+      else
+        options.wordsFile = file;
     } else if (std::strcmp(arg, "--record") == 0 || std::strcmp(arg, "--replay") == 0 ||
                std::strcmp(arg, "--hold-at") == 0) {
       if (i + 1 >= argc) {
@@ -53,12 +59,14 @@ Options parseOptions(int argc, const char* const argv[]) {
 
 std::string helpText() {
   return "Usage: glossavo [--help | --version]\n"
-         "       glossavo --record FILE\n"
-         "       glossavo --replay FILE [--hold-at N]\n"
+         "       glossavo [--words FILE] [--record FILE]\n"
+         "       glossavo [--words FILE] --replay FILE [--hold-at N]\n"
          "A vocabulary game for Chinese-speaking learners of English.\n"
          "\n"
          "  --help            print this help and exit\n"
          "  --version         print the name and version and exit\n"
+         "  --words FILE      play with the word list in FILE: one pair a line, the English,\n"
+         "                    a tab or a comma, the Chinese gloss (UTF-8 or GBK)\n"
          "  --record FILE     play, and write the session to FILE (for a bug report)\n"
          "  --replay FILE     show a recorded session in a window, exactly as played\n"
          "  --hold-at N       with --replay: stop at frame N and keep it on screen\n"
@@ -66,6 +74,7 @@ std::string helpText() {
          "Start screen: rest the pointer on a word to see its gloss; click START to fight.\n"
          "Battle: arrows steer; Space fires the target at the enemy that translates it.\n"
          "Esc leaves a battle for a new start screen; closing the window ends the game.\n"
+         "F11 or Alt+Enter: full screen, or back to a window.\n"
          "\n"
          "The manual: man glossavo\n";
 }

@@ -145,6 +145,33 @@ void detach_canvas() {
   gCanvasInWindow = false;
 }
 
+void rescale_canvas(double scale) {
+  if (scale <= 0) scale = 1;
+  IMAGE& image = canvas();
+  if (!image.dc || !image.dc->surface || scale == gWindowScale) {
+    gWindowScale = scale;
+    return;
+  }
+  settle_full_rows();
+  cairo_surface_t* old = image.dc->surface;
+  cairo_surface_flush(old);
+  cairo_surface_t* made = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, device_pixels(image.width, scale),
+                                                     device_pixels(image.height, scale));
+  // The old picture, in game pixels (its device scale says how many of its own each one is).
+  cairo_t* cr = cairo_create(made);
+  cairo_scale(cr, scale, scale);
+  cairo_set_source_surface(cr, old, 0, 0);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_set_device_scale(made, scale, scale);
+  gWindowScale = scale;
+  replace_surface(image.dc, made);
+  gCanvasInWindow = false;
+  damage_all();
+  gDirty = true;
+}
+
 namespace {
 // Outside batch mode the window shows what was drawn by itself, once a display frame is due.
 void catch_up() {

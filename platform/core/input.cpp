@@ -21,6 +21,7 @@ bool gKeys[256];
 short gPointerX = 0;
 short gPointerY = 0;
 bool gKeysAsked = false;  // the backend was asked for the keyboard's state since it went stale
+double gKeysAskedAt = 0;  // when
 const platform::InputTap* gTap = nullptr;  // a recording or a replay, or none
 
 bool is_move(const MOUSEMSG& m) { return m.uMsg == WM_MOUSEMOVE; }
@@ -41,10 +42,15 @@ bool is_mouse_button(int vk) { return vk == VK_LBUTTON || vk == VK_RBUTTON || vk
 // of window, or released while another program had the focus, reads as it physically is.
 // The mouse buttons keep the state their messages gave.
 // One answer serves every key read until the game next presents, waits or reads the mouse: a
-// battle frame reads six keys, and on a remote display each question is a slow round trip.
+// battle frame reads six keys, and on a remote display each question is a slow round trip. A
+// loop that only reads keys, doing none of those, still sees them change: an answer serves for
+// at most a tenth of a second, several frames.
 void read_physical_keys() {
-  if (gKeysAsked) return;
+  constexpr double kLongestServedMs = 100;
+  double now = core::now_ms();
+  if (gKeysAsked && now - gKeysAskedAt < kLongestServedMs) return;
   gKeysAsked = true;
+  gKeysAskedAt = now;
   const core::Backend& b = core::backend();
   bool down[256] = {};
   if (!b.read_keys || !b.read_keys(down)) return;

@@ -29,6 +29,7 @@
 #include "core/damage.h"
 #include "core/frame_diff.h"
 #include "desktop.h"
+#include "fullscreen.h"
 #include "graphics.h"
 #include "sdl/focus.h"
 #include "sdl/keys.h"
@@ -148,8 +149,16 @@ UINT button_message(Uint8 button, bool down) {
   std::_Exit(0);
 }
 
-// A mouse coordinate of the window -> the game pixel drawn there.
-int to_game(int windowCoordinate) { return sdlmouse::game_pixel(windowCoordinate, gMouseScale); }
+// A mouse coordinate of the window, from the picture's edge -> the game pixel drawn there.
+int to_game(int windowCoordinate, double scale) { return sdlmouse::game_pixel(windowCoordinate, scale); }
+
+// A mouse position in the window -> the game pixel drawn there. Full screen, the picture lies
+// inside the window with black around it.
+SDL_Point game_point(int x, int y) {
+  if (!sdlfull::active()) return {to_game(x, gMouseScale), to_game(y, gMouseScale)};
+  sdlfull::Placement at = sdlfull::picture();
+  return {to_game(x - at.x, at.scale), to_game(y - at.y, at.scale)};
+}
 
 void note_visibility(Uint8 event) {
   bool hidden = gHidden;
@@ -170,7 +179,7 @@ void handle(const SDL_Event& e);
 // game's picture has one size, so the window takes its own back at once. A window manager that
 // keeps insisting on its size is let be after a few tries rather than fought every frame.
 void restore_own_size(int width, int height) {
-  if (!gDisplay || gOwnSize.x <= 0) return;
+  if (!gDisplay || gOwnSize.x <= 0 || sdlfull::active()) return;  // full screen: the screen's size
   if (width == gOwnSize.x && height == gOwnSize.y) {
     gSizeRestores = 0;
     return;
@@ -208,39 +217,47 @@ void handle(const SDL_Event& e) {
       // The window lost what it showed (uncovered, resized): the next present sends it all.
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         gShown = {};
+      sdlfull::note_window_event(e.window);
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       // A key that goes up counts whatever window it was meant for: when a window is replaced,
       // SDL releases the held keys with the old window's id, and the real release never comes.
       if (e.type == SDL_KEYDOWN && e.key.windowID != current) break;
+      sdlfull::note_key_event(e.key);  // F11 and Alt+Enter; the game sees them as any key
       int vk = sdlkeys::virtual_key(e.key.keysym);
       if (vk >= 0) core::set_key(vk, e.type == SDL_KEYDOWN);
       break;
     }
     case SDL_KEYMAPCHANGED: sdlkeys::forget_x11_layout(); break;
     case SDL_MOUSEMOTION:
-      if (e.motion.windowID == current)
-        core::push_mouse(WM_MOUSEMOVE, to_game(e.motion.x), to_game(e.motion.y));
+      if (e.motion.windowID == current) {
+        SDL_Point at = game_point(e.motion.x, e.motion.y);
+        core::push_mouse(WM_MOUSEMOVE, at.x, at.y);
+      }
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       UINT message = button_message(e.button.button, e.type == SDL_MOUSEBUTTONDOWN);
-      if (message && e.button.windowID == current)
-        core::push_mouse(message, to_game(e.button.x), to_game(e.button.y));
+      if (message && e.button.windowID == current) {
+        SDL_Point at = game_point(e.button.x, e.button.y);
+        core::push_mouse(message, at.x, at.y);
+      }
       break;
     }
     case SDL_MOUSEWHEEL:
       if (e.wheel.windowID == current) {
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
-        core::push_mouse(WM_MOUSEWHEEL, to_game(x), to_game(y), e.wheel.y * 120);
+        SDL_Point at = game_point(x, y);
+        core::push_mouse(WM_MOUSEWHEEL, at.x, at.y, e.wheel.y * 120);
       }
       break;
     case SDL_SYSWMEVENT:
       if (x11::ends_program(e.syswm.msg)) end_process();
       if (e.syswm.msg && e.syswm.msg->subsystem == SDL_SYSWM_X11)
         sdlfocus::note_event(e.syswm.msg->msg.x11.event);
+      sdlfull::note_x11_event(e.syswm.msg);
       break;
     default: break;
   }
@@ -256,7 +273,10 @@ Display* x11_display(SDL_Window* window) {
 void open(int width, int height) {
   start_video();
   SDL_Point oldCentre{0, 0};
-  bool replacing = gWindow && desktop::centre_of(gWindow, &oldCentre);
+  // A full-screen window has the screen's centre: the next window goes where the last one that
+  // was a window was.
+  bool replacing =
+      gWindow && (sdlfull::windowed_centre(&oldCentre) || desktop::centre_of(gWindow, &oldCentre));
   if (gWindow) {
     x11::window_closing(gWindow);
     SDL_DestroyWindow(gWindow);
@@ -280,7 +300,7 @@ void open(int width, int height) {
   if (onX11) SDL_GetWindowSize(gWindow, &gOwnSize.x, &gOwnSize.y);
   // Wayland's pointer events come in the window's logical size, which is the game's.
   gMouseScale = onX11 ? scale : 1;
-  core::set_window_scale(scale);
+  core::set_window_scale(sdlfull::window_opened(gWindow, width, height, scale));
   gHidden = false;
   SDL_ShowWindow(gWindow);
   SDL_RaiseWindow(gWindow);
@@ -300,7 +320,8 @@ bool same_layout_as_canvas(const SDL_Surface* surface) {
 }
 
 unsigned char* framebuffer(int width, int height, int* pitch) {
-  SDL_Surface* surface = gWindow ? SDL_GetWindowSurface(gWindow) : nullptr;
+  // Full screen, the picture lies inside the window: it is copied there (sdlfull::present).
+  SDL_Surface* surface = gWindow && !sdlfull::active() ? SDL_GetWindowSurface(gWindow) : nullptr;
   if (!surface || surface->w != width || surface->h != height || !same_layout_as_canvas(surface))
     return nullptr;
   *pitch = surface->pitch;
@@ -309,7 +330,7 @@ unsigned char* framebuffer(int width, int height, int* pitch) {
 
 void present(cairo_surface_t* canvas) {
   wait_while_hidden();
-  if (!gWindow) return;
+  if (!gWindow || sdlfull::present(gWindow, canvas)) return;
   SDL_Surface* target = SDL_GetWindowSurface(gWindow);
   if (!target) return;
   const unsigned char* from = cairo_image_surface_get_data(canvas);
@@ -379,6 +400,7 @@ void poll() {
   if (now - lastLook < 1.0) return;
   lastLook = now;
   pump_if_needed();
+  if (gDisplay) sdlfull::poll_keys(gWindow);
 }
 
 bool read_keys(bool down[256]) {
@@ -388,6 +410,7 @@ bool read_keys(bool down[256]) {
   // Focus changes the server sent before its answer are in Xlib's queue by now.
   sdlfocus::note_queued(gDisplay);
   if (!sdlfocus::keys_count()) std::memset(down, 0, 256 * sizeof *down);
+  sdlfull::note_keys(down);  // F11 and Alt+Enter; the game sees them as any key
   return true;
 }
 

@@ -42,6 +42,34 @@ TEST(Options, RecognisesHelpAndVersionAndIgnoresTheRest) {
   }
 }
 
+TEST(Options, WordsTakesAFile) {
+  struct Case {
+    std::vector<const char*> args;
+    std::string wordsFile;
+    bool error;
+  };
+  const Case cases[] = {
+      {{}, "", false},
+      {{"--words", "unit3.csv"}, "unit3.csv", false},
+      {{"--words=unit 3.csv"}, "unit 3.csv", false},
+      {{"--words", "--help"}, "--help", false},  // the file's name, whatever it looks like
+      {{"--words", "a.csv", "--words", "b.csv"}, "b.csv", false},
+      {{"--words"}, "", true},
+      {{"--words="}, "", true},
+      {{"--words", ""}, "", true},
+      {{"--", "--words", "a.csv"}, "", false},
+      {{"--wordsx", "a.csv"}, "", false},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const char* arg : c.args) shown += std::string(" '") + arg + "'";
+    const Options options = parse(c.args);
+    EXPECT_EQ(options.wordsFile, c.wordsFile) << "arguments:" << shown;
+    EXPECT_EQ(!options.error.empty(), c.error) << "arguments:" << shown;
+  }
+  EXPECT_FALSE(parse({"--words", "--help"}).help);
+}
+
 TEST(Options, HelpFitsATerminalAndTheVersionIsOneLine) {
   std::istringstream lines(helpText());
   int count = 0;
