@@ -10,13 +10,15 @@
 
 #include "platform.h"
 #include "session.h"
+#include "word_list.h"
 
 namespace trace {
 
 namespace {
 
 constexpr const char* kReplayUsage =
-    "usage: glossavo-trace --replay FILE [--verify] [--sprites DIR] | glossavo-trace --digest PNG";
+    "usage: glossavo-trace --replay FILE [--verify] [--sprites DIR] [--words FILE] | glossavo-trace --digest "
+    "PNG";
 
 int usage(const std::string& why) {
   std::fprintf(stderr, "glossavo-trace: %s; %s\n", why.c_str(), kReplayUsage);
@@ -48,18 +50,21 @@ int runReplayCommand(int argc, const char* const* argv, const char* defaultSprit
   }
   std::string file;
   std::string spritesDir = defaultSpritesDir;
+  std::string wordsFile;  // the list the session was played with, when it was not the built-in one
   bool verify = false;
   for (int i = 1; i < argc; ++i) {
     std::string option = argv[i];
     if (option == "--verify") {
       verify = true;
-    } else if ((option == "--replay" || option == "--sprites") && i + 1 < argc) {
-      (option == "--replay" ? file : spritesDir) = argv[++i];
+    } else if ((option == "--replay" || option == "--sprites" || option == "--words") && i + 1 < argc) {
+      (option == "--replay" ? file : option == "--sprites" ? spritesDir : wordsFile) = argv[++i];
     } else {
-      return usage(option == "--replay" || option == "--sprites" ? option + " needs a value"
-                                                                 : "unknown argument '" + option + "'");
+      bool takesValue = option == "--replay" || option == "--sprites" || option == "--words";
+      return usage(takesValue ? option + " needs a value" : "unknown argument '" + option + "'");
     }
   }
+  // Read before the recording, whose word-list digest must then match this list.
+  if (!wordsFile.empty() && !loadWordListOption(wordsFile, stderr, "glossavo-trace")) return 2;
 
   recording::Parsed parsed;
   std::string error;
