@@ -117,6 +117,27 @@ std::string trimmed(const std::string& text) {
   return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
+// Reads a field in double quotes, from the opening quote at line[i]; leaves i after the closing
+// one and the blanks after it.
+bool readQuoted(const std::string& line, size_t& i, std::string& field, std::string& error) {
+  for (++i;; ++i) {
+    if (i >= line.size()) {
+      error = "a double quote is not closed (a field cannot run over several lines)";
+      return false;
+    }
+    if (line[i] != '"') {
+      field += line[i];
+    } else if (i + 1 < line.size() && line[i + 1] == '"') {
+      field += '"';
+      ++i;
+    } else {
+      break;
+    }
+  }
+  for (++i; i < line.size() && line[i] == ' ';) ++i;
+  return true;
+}
+
 // Splits a line at `separator`; a field may be in double quotes, with "" for a quote inside, as
 // spreadsheets write CSV. False, with `error` set, for a quote that is not closed or text after
 // a closing quote.
@@ -129,24 +150,8 @@ bool splitFields(const std::string& line, char separator, std::vector<std::strin
     size_t start = i;
     while (start < line.size() && line[start] == ' ') ++start;
     if (start < line.size() && line[start] == '"') {
-      i = start + 1;
-      for (;;) {
-        if (i >= line.size()) {
-          error = "a double quote is not closed (a field cannot run over several lines)";
-          return false;
-        }
-        if (line[i] == '"') {
-          if (i + 1 < line.size() && line[i + 1] == '"') {
-            field += '"';
-            i += 2;
-            continue;
-          }
-          ++i;
-          break;
-        }
-        field += line[i++];
-      }
-      while (i < line.size() && line[i] == ' ') ++i;
+      i = start;
+      if (!readQuoted(line, i, field, error)) return false;
       if (i < line.size() && line[i] != separator) {
         error = "text after a closing double quote";
         return false;
@@ -234,6 +239,48 @@ std::vector<std::string> splitLines(const std::string& bytes) {
   return lines;
 }
 
+// A line of the file as UTF-8 text, or why it cannot be read.
+struct Line {
+  std::string text;
+  std::string problem;
+};
+
+// Valid UTF-8 is UTF-8. A file that is not is GBK/GB18030, unless most of its lines with
+// other than ASCII are UTF-8: then it is UTF-8 with a few damaged lines, reported as such.
+std::vector<Line> decodeLines(const std::string& bytes) {
+  std::vector<std::string> raw = splitLines(bytes);
+  bool utf8 = isUtf8(bytes);
+  if (!utf8) {
+    int utf8Lines = 0, otherLines = 0;
+    for (const std::string& line : raw) {
+      if (isAscii(line)) continue;
+      (isUtf8(line) ? utf8Lines : otherLines)++;
+    }
+    utf8 = utf8Lines > otherLines;
+  }
+  std::vector<Line> lines(raw.size());
+  for (size_t i = 0; i < raw.size(); ++i) {
+    size_t badAt = 0;
+    if (utf8 && isUtf8(raw[i]))
+      lines[i].text = raw[i];
+    else if (utf8)
+      lines[i].problem = "not valid UTF-8 text (the rest of the file is UTF-8)";
+    else if (!convert("UTF-8", "GB18030", raw[i], lines[i].text, badAt))
+      lines[i].problem = "neither UTF-8 nor GBK/GB18030 text";
+  }
+  return lines;
+}
+
+// Empty when the fields make a pair the game can show, with its gloss in GBK in `gbk`;
+// otherwise why not.
+std::string pairProblem(const std::vector<std::string>& fields, std::string& gbk) {
+  if (fields.size() < 2) return "no tab or comma between the English and its gloss";
+  for (size_t k = 2; k < fields.size(); ++k)
+    if (!fields[k].empty()) return "more than two fields (put a gloss that holds a comma in double quotes)";
+  std::string problem = englishProblem(fields[0]);
+  return problem.empty() ? glossProblem(fields[1], gbk) : problem;
+}
+
 }  // namespace
 
 ListReading parseWordList(const std::string& fileBytes) {
@@ -246,35 +293,19 @@ ListReading parseWordList(const std::string& fileBytes) {
     return reading;
   }
   if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
-  std::vector<std::string> lines = splitLines(bytes);
-
-  // Valid UTF-8 is UTF-8. A file that is not is GBK/GB18030, unless most of its lines with
-  // other than ASCII are UTF-8: then it is UTF-8 with a few damaged lines, reported as such.
-  bool utf8 = isUtf8(bytes);
-  if (!utf8) {
-    int utf8Lines = 0, otherLines = 0;
-    for (const std::string& line : lines) {
-      if (isAscii(line)) continue;
-      (isUtf8(line) ? utf8Lines : otherLines)++;
-    }
-    utf8 = utf8Lines > otherLines;
-  }
+  std::vector<Line> lines = decodeLines(bytes);
 
   std::map<std::string, std::pair<int, std::string>> seen;  // English -> line, gloss
   bool firstLine = true;
   std::vector<std::string> fields;
   for (size_t index = 0; index < lines.size(); ++index) {
     int number = static_cast<int>(index) + 1;
-    std::string text;
-    size_t badAt = 0;
-    if (utf8 ? !isUtf8(lines[index]) : !convert("UTF-8", "GB18030", lines[index], text, badAt)) {
-      collect.add(number, utf8 ? "not valid UTF-8 text (the rest of the file is UTF-8)"
-                               : "neither UTF-8 nor GBK/GB18030 text");
+    if (!lines[index].problem.empty()) {
+      collect.add(number, lines[index].problem);
       firstLine = false;
       continue;
     }
-    if (utf8) text = lines[index];
-
+    const std::string& text = lines[index].text;
     std::string bare = trimmed(text);
     if (bare.empty() || bare[0] == '#') continue;
     std::string error;
@@ -292,19 +323,8 @@ ListReading parseWordList(const std::string& fileBytes) {
     firstLine = false;
     if (header) continue;
 
-    if (fields.size() < 2) {
-      collect.add(number, "no tab or comma between the English and its gloss");
-      continue;
-    }
-    bool extra = false;
-    for (size_t k = 2; k < fields.size(); ++k) extra = extra || !fields[k].empty();
-    if (extra) {
-      collect.add(number, "more than two fields (put a gloss that holds a comma in double quotes)");
-      continue;
-    }
-    std::string problem = englishProblem(fields[0]);
     std::string gbk;
-    if (problem.empty()) problem = glossProblem(fields[1], gbk);
+    std::string problem = pairProblem(fields, gbk);
     if (!problem.empty()) {
       collect.add(number, problem);
       continue;
@@ -344,7 +364,7 @@ ListReading readWordList(const std::string& path) {
   // Not blocking: opening a FIFO for reading would otherwise wait for a writer.
   int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return fail(std::string("cannot open it: ") + std::strerror(errno));
-  struct stat info;
+  struct stat info {};
   if (fstat(fd, &info) != 0) {
     int error = errno;
     close(fd);

@@ -34,6 +34,7 @@
 #include "sdl/focus.h"
 #include "sdl/keys.h"
 #include "sdl/mouse_scale.h"
+#include "shm_present.h"
 #include "x11_errors.h"
 
 namespace {
@@ -278,6 +279,7 @@ void open(int width, int height) {
   bool replacing =
       gWindow && (sdlfull::windowed_centre(&oldCentre) || desktop::centre_of(gWindow, &oldCentre));
   if (gWindow) {
+    shmpresent::close();
     x11::window_closing(gWindow);
     SDL_DestroyWindow(gWindow);
   }
@@ -308,6 +310,7 @@ void open(int width, int height) {
 }
 
 void close() {
+  shmpresent::close();
   if (gWindow) x11::window_closing(gWindow);
   if (gWindow) SDL_DestroyWindow(gWindow);
   gWindow = nullptr;
@@ -321,16 +324,44 @@ bool same_layout_as_canvas(const SDL_Surface* surface) {
 
 unsigned char* framebuffer(int width, int height, int* pitch) {
   // Full screen, the picture lies inside the window: it is copied there (sdlfull::present).
-  SDL_Surface* surface = gWindow && !sdlfull::active() ? SDL_GetWindowSurface(gWindow) : nullptr;
+  if (!gWindow || sdlfull::active()) return nullptr;
+  // X11: an image of our own, presented without a round trip (shm_present.h).
+  if (gDisplay) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(gWindow, &info) && info.subsystem == SDL_SYSWM_X11) {
+      shmpresent::Pixels own = shmpresent::open(info.info.x11.window, width, height);
+      if (own.data) {
+        *pitch = own.pitch;
+        return own.data;
+      }
+    }
+  }
+  SDL_Surface* surface = SDL_GetWindowSurface(gWindow);
   if (!surface || surface->w != width || surface->h != height || !same_layout_as_canvas(surface))
     return nullptr;
   *pitch = surface->pitch;
   return static_cast<unsigned char*>(surface->pixels);
 }
 
+// Waits for our own image's last put. One given up on may have shown anything: the next
+// present sends the whole frame.
+void await_put() {
+  if (!shmpresent::wait_for_put()) gShown = {};
+}
+
 void present(cairo_surface_t* canvas) {
   wait_while_hidden();
   if (!gWindow || sdlfull::present(gWindow, canvas)) return;
+  shmpresent::Pixels own = shmpresent::pixels();
+  if (own.data && own.data == cairo_image_surface_get_data(canvas)) {
+    int width = cairo_image_surface_get_width(canvas), height = cairo_image_surface_get_height(canvas);
+    await_put();
+    shmpresent::put(core::rects_to_send(gShown, own.data, width, height, own.pitch,
+                                        core::touched_segments(width, height)));
+    core::present_in_flight(await_put);
+    return;
+  }
   SDL_Surface* target = SDL_GetWindowSurface(gWindow);
   if (!target) return;
   const unsigned char* from = cairo_image_surface_get_data(canvas);
@@ -352,12 +383,13 @@ void present(cairo_surface_t* canvas) {
     SDL_UpdateWindowSurface(gWindow);
     return;
   }
-  // Only the tiles that changed since the last present go to the window; an unchanged frame
-  // sends nothing. Only what was drawn on since is compared.
+  // Only what was drawn on since the last present goes to the window: compared tile by tile
+  // where that pays, sent as it is where the drawing is large or scattered; an unchanged frame
+  // sends nothing.
   static_assert(core::kDamageSegment == core::kDiffSegment, "touched segments are the diff's segments");
   std::vector<core::ChangedRect> changed =
-      core::diff_frame(gShown, static_cast<const unsigned char*>(target->pixels), target->w, target->h,
-                       target->pitch, core::touched_segments(target->w, target->h));
+      core::rects_to_send(gShown, static_cast<const unsigned char*>(target->pixels), target->w, target->h,
+                          target->pitch, core::touched_segments(target->w, target->h));
   if (changed.empty()) return;
   static std::vector<SDL_Rect> rects;
   rects.clear();

@@ -139,9 +139,10 @@ TEST(FullScreen, CanvasRescalesKeepingItsPicture) {
   solidrectangle(40, 20, 41, 21);  // 2 x 2 game pixels: 5 x 5 device pixels
   cairo_surface_flush(surface);
   const unsigned char* data = cairo_image_surface_get_data(surface);
-  int stride = cairo_image_surface_get_stride(surface), blue = 0;
-  for (int y = 0; y < 125; ++y)
-    for (int x = 0; x < 250; ++x)
+  size_t stride = static_cast<size_t>(cairo_image_surface_get_stride(surface));
+  int blue = 0;
+  for (size_t y = 0; y < 125; ++y)
+    for (size_t x = 0; x < 250; ++x)
       blue += *reinterpret_cast<const uint32_t*>(data + y * stride + 4 * x) == 0xFF0000FFu;
   EXPECT_EQ(blue, 25);
   core::rescale_canvas(1);
