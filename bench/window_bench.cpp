@@ -6,7 +6,9 @@
 
 #include "core/backend.h"
 #include "core/canvas.h"
+#include "core/damage.h"
 #include "core/device.h"
+#include "core/full_rows.h"
 #include "graphics.h"
 #include "platform.h"
 
@@ -26,4 +28,32 @@ void BM_PresentToWindow(benchmark::State& state) {
   platform::use_backend("headless");
 }
 BENCHMARK(BM_PresentToWindow)->Args({900, 600})->Args({600, 800})->Unit(benchmark::kMicrosecond);
+
+// A battle's sky to a real window, frame after frame: the canvas cleared, 300 stars a pixel
+// further down each frame, and the present (choosing how to send, sending, and the wait for the
+// last put before drawing again), without the pacing. CPU time is the game's share.
+void BM_StarsFrameToWindow(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("no display");
+    return;
+  }
+  platform::use_backend("sdl");
+  initgraph(600, 800);
+  cairo_surface_t* canvas = core::canvas().dc->surface;
+  int frame = 0;
+  for (auto _ : state) {
+    cleardevice();
+    for (int i = 0; i < 300; ++i) {
+      setfillcolor((i % 200 + 55) * 0x010101u);
+      solidcircle((i * 37) % 600, ((i * 53) + frame) % 800, 1);
+    }
+    ++frame;
+    core::settle_full_rows();
+    core::backend().present(canvas);
+    core::damage_presented();
+  }
+  closegraph();
+  platform::use_backend("headless");
+}
+BENCHMARK(BM_StarsFrameToWindow)->Unit(benchmark::kMicrosecond);
 }  // namespace

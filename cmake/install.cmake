@@ -10,6 +10,7 @@
 #     share/icons/hicolor/NxN/apps/glossavo.png
 #     share/man/man6/glossavo.6.gz                       manual page
 #     share/doc/glossavo/copyright, changelog.gz         licence, history (from CHANGELOG.md)
+#     share/doc/glossavo/examples/                       word lists for --words
 #
 # The launcher enters the sprite folder and runs the program, whose file name stays
 # "glossavo" since the window title is taken from it. Everything belongs to the component
@@ -114,6 +115,8 @@ install(FILES ${GLOSSAVO_GENERATED}/glossavo.6.gz
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT glossavo)
 install(FILES ${GLOSSAVO_GENERATED}/copyright ${GLOSSAVO_GENERATED}/changelog.gz
   DESTINATION ${GLOSSAVO_DOC_DIR} COMPONENT glossavo)
+install(FILES examples/school-life.tsv examples/phrases.csv
+  DESTINATION ${GLOSSAVO_DOC_DIR}/examples COMPONENT glossavo)
 
 # --- Debian package: tools/build-deb --------------------------------------------------
 set(CPACK_GENERATOR DEB)

@@ -132,3 +132,11 @@ class Game {
 };
 
 bool operator==(const Game& a, const Game& b);
+
+// The battle's text sizes and the heads-up line's place: the word-list checks measure entries
+// in the fonts the battle draws them in.
+constexpr int kLabelSize = 16;  // an enemy's word, centred over it
+constexpr int kHeadsUpX = 10, kHeadsUpY = 10, kHeadsUpSize = 20;
+
+// The heads-up line: HP, score and the target, or "无目标" (no target) when there is none.
+std::string headsUpLine(int hp, int score, const std::string& target);

@@ -25,6 +25,14 @@ const std::string& sideOf(const std::pair<std::string, std::string>& pair, bool 
 }
 }  // namespace
 
+std::string headsUpLine(int hp, int score, const std::string& target) {
+  // The fixed text, two ints and the longest entry a list may hold fit with room to spare.
+  char hud[128];
+  std::snprintf(hud, sizeof hud, "HP: %d   Score: %d   Target: %s", hp, score,
+                target.empty() ? "无目标" : target.c_str());
+  return hud;
+}
+
 void Game::draw() const {
   BeginBatchDraw();
   cleardevice();
@@ -41,9 +49,9 @@ void Game::draw() const {
     if (!enemy.alive) continue;
     drawCentred(enemySprite(enemy.type), enemy.x, enemy.y);
     const std::string& label = sideOf(words[enemy.wordIndex], enemy.isEnglish);
-    Start::setSmoothFont(16, "Comic Sans MS");
+    Start::setSmoothFont(kLabelSize, "Comic Sans MS");
     int width = textwidth(label.c_str());
-    Start::drawOutlinedText(enemy.x - width / 2, enemy.y - 30, label, kLabelColour, 16);
+    Start::drawOutlinedText(enemy.x - width / 2, enemy.y - 30, label, kLabelColour, kLabelSize);
   }
 
   drawCentred(plane, player.x, player.y);
@@ -69,11 +77,8 @@ void Game::draw() const {
     setlinestyle(PS_SOLID, 1);
   }
 
-  // The fixed text, two ints and the longest word fit with room to spare.
-  char hud[128];
-  std::snprintf(hud, sizeof hud, "HP: %d   Score: %d   Target: %s", player.hp, score,
-                targetText.empty() ? "无目标" : targetText.c_str());
-  Start::drawOutlinedText(10, 10, hud, kHudColour, 20);
+  Start::drawOutlinedText(kHeadsUpX, kHeadsUpY, headsUpLine(player.hp, score, targetText), kHudColour,
+                          kHeadsUpSize);
 
   if (gameOver == 1) Start::drawOutlinedText(150, 250, "GAME OVER", kGameOverColour, 40);
 

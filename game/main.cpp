@@ -1,11 +1,16 @@
 // Glossavo: the start screen and the battle, one after the other, for as long as the window
 // stays open. Closing the window ends the program (the platform layer sees to it).
-// --help and --version are answered first, without touching the display.
+// --help and --version are answered first, without touching the display. --words FILE plays
+// with the word list in FILE instead of the built-in bank; a list that cannot be used is
+// reported on stderr and the program exits with status 2, before any window opens. --record FILE
+// writes the session to FILE as it is played; --replay FILE shows a recorded one.
 #include <cstdio>
 #include <string>
 
 #include "options.h"
 #include "outer_loop.h"
+#include "session.h"
+#include "word_list.h"
 
 namespace {
 // Writes the text to stdout; a failed write (a full disk, a closed pipe) is an error.
@@ -16,11 +21,42 @@ int print(const std::string& text) {
   }
   return 0;
 }
+
+int replayInWindow(const Options& options) {
+  recording::Parsed parsed;
+  std::string error;
+  if (!session::loadRecording(options.replayFile, parsed, error)) {
+    std::fprintf(stderr, "glossavo: %s\n", error.c_str());
+    return 2;
+  }
+  if (!parsed.warning.empty()) std::fprintf(stderr, "glossavo: %s\n", parsed.warning.c_str());
+  session::ReplayOptions replayOptions;
+  replayOptions.holdAt = options.holdAt;
+  session::ReplayOutcome outcome = session::replay(parsed, replayOptions);
+  std::fprintf(stderr, "glossavo: %s\n", outcome.message.c_str());
+  return outcome.status;
+}
 }  // namespace
 
 int main(int argc, char* argv[]) {
   const Options options = parseOptions(argc, argv);
   if (options.help) return print(helpText());
   if (options.version) return print(versionText());
+  if (!options.error.empty()) {
+    std::fprintf(stderr, "glossavo: %s\n", options.error.c_str());
+    return 2;
+  }
+  if (!options.wordsFile.empty() && !loadWordListOption(options.wordsFile, stderr, "glossavo")) return 2;
+  if (!options.replayFile.empty()) return replayInWindow(options);
+  if (!options.recordFile.empty()) {
+    // Before any window opens: a file that cannot be created stops the program here.
+    std::string error;
+    if (!session::startRecording(options.recordFile, nullptr, error)) {
+      std::fprintf(stderr, "glossavo: %s\n", error.c_str());
+      return 2;
+    }
+    CycleHooks hooks = session::recordingHooks();
+    for (;;) runCycle(hooks);
+  }
   for (;;) runCycle();
 }

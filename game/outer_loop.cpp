@@ -9,34 +9,63 @@ void seedFromClock(const CycleHooks& hooks) {
   std::time_t now = hooks.clock ? hooks.clock() : std::time(nullptr);
   crt_srand(static_cast<unsigned>(now));
 }
+
+void beginScene(const CycleHooks& hooks, Scene scene) {
+  if (hooks.beginScene) hooks.beginScene(scene);
+}
+
+bool beginFrame(const CycleHooks& hooks, Scene scene) { return !hooks.beginFrame || hooks.beginFrame(scene); }
+
+void endFrame(const CycleHooks& hooks, Scene scene) {
+  if (hooks.endFrame) hooks.endFrame(scene);
+}
 }  // namespace
 
 CycleResult runCycle(const CycleHooks& hooks) {
   CycleResult result;
   initgraph(900, 600, 0);
+  beginScene(hooks, Scene::start);
   seedFromClock(hooks);
   BeginBatchDraw();
   Start::Screen screen = Start::openScreen();
   for (;;) {
+    if (!beginFrame(hooks, Scene::start)) {
+      result.stopped = true;
+      return result;
+    }
     ++result.startFrames;
-    if (Start::runFrame(screen)) break;  // START: this frame is not shown
+    if (Start::runFrame(screen)) {  // START: this frame is not shown
+      endFrame(hooks, Scene::start);
+      break;
+    }
     FlushBatchDraw();
     Sleep(1);
+    endFrame(hooks, Scene::start);
     if (hooks.afterStartFrame) hooks.afterStartFrame(screen);
   }
 
   cleardevice();
+  beginScene(hooks, Scene::battle);
   // Seeded again, so that the battle depends on the second of the click alone, not on how
   // many numbers the start screen drew.
   seedFromClock(hooks);
   loadSprites();
   initgraph(600, 800, 0);
   Game game;
-  while (GetAsyncKeyState(VK_ESCAPE) >= 0) {
+  for (;;) {
+    if (!beginFrame(hooks, Scene::battle)) {
+      result.stopped = true;
+      return result;
+    }
+    if (GetAsyncKeyState(VK_ESCAPE) < 0) {
+      endFrame(hooks, Scene::battle);
+      break;
+    }
     game.update();
     game.draw();
     Sleep(20);
     ++result.battleUpdates;
+    endFrame(hooks, Scene::battle);
     if (hooks.afterBattleFrame) hooks.afterBattleFrame(game);
   }
   return result;  // the battle's Game is destroyed before the next start screen

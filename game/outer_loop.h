@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "game.h"
+#include "scene.h"
 #include "start.h"
 
 struct CycleHooks {
@@ -15,11 +16,19 @@ struct CycleHooks {
   std::function<void(const Start::Screen&)> afterStartFrame;
   // After each battle frame (updated, drawn, slept).
   std::function<void(const Game&)> afterBattleFrame;
+  // When a scene begins, before the generator is seeded for it.
+  std::function<void(Scene)> beginScene;
+  // Before each frame of either scene (a battle frame begins with its Esc test). False ends the
+  // cycle there, mid-scene: a replay that has come to the end of its recording.
+  std::function<bool(Scene)> beginFrame;
+  // When a frame has run: the frame that took START and the battle frame that met Esc count too.
+  std::function<void(Scene)> endFrame;
 };
 
 struct CycleResult {
   int startFrames = 0;    // start-screen frames, the one that took START included
   int battleUpdates = 0;  // battle frames run before Esc ended the battle
+  bool stopped = false;   // beginFrame ended the cycle
 };
 
 CycleResult runCycle(const CycleHooks& hooks = CycleHooks());

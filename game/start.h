@@ -59,6 +59,8 @@ bool runFrame(Screen& screen, WordBoxes* measured = nullptr);
 
 void drawBackground(float phase);
 void drawzm(fxzm item);
+// The gloss under a hovered word, in a black box 10 pixels wider than the text.
+constexpr int kGlossSize = 18;
 void drawGlossBox(const fxzm& item);
 // The word field's part of a frame: draw pass, one mouse read, hover test and motion.
 void updateWordField(Screen& screen, WordBoxes* measured = nullptr);

@@ -44,7 +44,7 @@ void drawzm(fxzm item) {
 void drawGlossBox(const fxzm& item) {
   int x = static_cast<int>(item.x), y = static_cast<int>(item.y), s = static_cast<int>(item.size);
   const char* gloss = fullChinese[item.wordIndex].c_str();
-  settextstyle(18, 0, "Comic Sans MS");
+  settextstyle(kGlossSize, 0, "Comic Sans MS");
   int gw = textwidth(gloss), gh = textheight(gloss);
   setfillcolor(0x000000);
   solidrectangle(x, y + s + 5, x + gw + 10, y + s + 5 + gh + 6);

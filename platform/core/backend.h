@@ -61,9 +61,19 @@ void set_key(int vk, bool down);
 void release_all_keys();
 // The window's device pixels per game pixel, set during open (1 unless the backend says so).
 void set_window_scale(double scale);
+// The window's scale changed while its scene stays (full screen on or off): the canvas is made
+// again at the new scale in memory of its own, with its picture carried over until the next
+// frame draws it afresh.
+void rescale_canvas(double scale);
 // Moves the canvas's pixels out of the window's framebuffer into memory of its own: the backend
 // calls it before the framebuffer goes away (a resize, for one).
 void detach_canvas();
+// A present returned before the window server read the canvas's pixels (a put that completes
+// later): the core calls wait, once, before anything next changes the canvas.
+void present_in_flight(void (*wait)());
+// The backend is about to end the process: on a close request, or from its SIGTERM or SIGINT
+// handler (fromSignal; everything it calls is async-signal-safe). A recording writes its end.
+void process_ending(bool fromSignal);
 // Frames shown since the program started.
 int present_count();
 

@@ -8,6 +8,10 @@
 #include <ctime>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "backend.h"
 #include "damage.h"
 #include "device.h"
@@ -35,6 +39,7 @@ bool gDirty = false;
 double gLastPresent = -1e9;
 int gPresentCount = 0;
 double gWindowScale = 1;
+void (*gAwaitPresent)() = nullptr;  // what waits for the window server to read the last present
 constexpr double kFrameMs = 1000.0 / 60.0;
 
 DrawAttributes default_attributes() {
@@ -55,6 +60,25 @@ DrawAttributes default_attributes() {
 
 DrawAttributes gAttributes = default_attributes();
 
+// For measurements (tools/cpu-compare): with GLOSSAVO_FRAME_COUNTER naming a file, each
+// present adds one to the 64-bit count at the file's start. The file is mapped, so counting
+// costs no system call; without the variable nothing is opened.
+volatile uint64_t* frame_counter() {
+  static volatile uint64_t* counter = []() -> volatile uint64_t* {
+    const char* path = std::getenv("GLOSSAVO_FRAME_COUNTER");
+    if (!path || !*path) return nullptr;
+    int fd = ::open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return nullptr;
+    void* map = MAP_FAILED;
+    if (ftruncate(fd, sizeof(uint64_t)) == 0)
+      map = mmap(nullptr, sizeof(uint64_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    ::close(fd);
+    return map == MAP_FAILED ? nullptr : static_cast<volatile uint64_t*>(map);
+  }
+  ();
+  return counter;
+}
+
 void present_now() {
   if (!gWindowOpen) return;
   if (backend().pacesPresents) {
@@ -71,6 +95,7 @@ void present_now() {
   damage_presented();
   gDirty = false;
   ++gPresentCount;
+  if (volatile uint64_t* counter = frame_counter()) *counter = *counter + 1;
 }
 }  // namespace
 
@@ -99,6 +124,15 @@ const Backend& backend() {
 }
 
 int present_count() { return gPresentCount; }
+
+void present_in_flight(void (*wait)()) { gAwaitPresent = wait; }
+
+void await_present() {
+  if (!gAwaitPresent) return;
+  void (*wait)() = gAwaitPresent;
+  gAwaitPresent = nullptr;
+  wait();
+}
 DrawAttributes& attributes() { return gAttributes; }
 
 IMAGE& canvas() {
@@ -143,6 +177,33 @@ void detach_canvas() {
   cairo_surface_set_device_scale(own, gWindowScale, gWindowScale);
   replace_surface(image.dc, own);
   gCanvasInWindow = false;
+}
+
+void rescale_canvas(double scale) {
+  if (scale <= 0) scale = 1;
+  IMAGE& image = canvas();
+  if (!image.dc || !image.dc->surface || scale == gWindowScale) {
+    gWindowScale = scale;
+    return;
+  }
+  settle_full_rows();
+  cairo_surface_t* old = image.dc->surface;
+  cairo_surface_flush(old);
+  cairo_surface_t* made = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, device_pixels(image.width, scale),
+                                                     device_pixels(image.height, scale));
+  // The old picture, in game pixels (its device scale says how many of its own each one is).
+  cairo_t* cr = cairo_create(made);
+  cairo_scale(cr, scale, scale);
+  cairo_set_source_surface(cr, old, 0, 0);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_set_device_scale(made, scale, scale);
+  gWindowScale = scale;
+  replace_surface(image.dc, made);
+  gCanvasInWindow = false;
+  damage_all();
+  gDirty = true;
 }
 
 namespace {

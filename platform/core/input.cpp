@@ -21,6 +21,8 @@ bool gKeys[256];
 short gPointerX = 0;
 short gPointerY = 0;
 bool gKeysAsked = false;  // the backend was asked for the keyboard's state since it went stale
+double gKeysAskedAt = 0;  // when
+const platform::InputTap* gTap = nullptr;  // a recording or a replay, or none
 
 bool is_move(const MOUSEMSG& m) { return m.uMsg == WM_MOUSEMOVE; }
 
@@ -40,10 +42,15 @@ bool is_mouse_button(int vk) { return vk == VK_LBUTTON || vk == VK_RBUTTON || vk
 // of window, or released while another program had the focus, reads as it physically is.
 // The mouse buttons keep the state their messages gave.
 // One answer serves every key read until the game next presents, waits or reads the mouse: a
-// battle frame reads six keys, and on a remote display each question is a slow round trip.
+// battle frame reads six keys, and on a remote display each question is a slow round trip. A
+// loop that only reads keys, doing none of those, still sees them change: an answer serves for
+// at most a tenth of a second, several frames.
 void read_physical_keys() {
-  if (gKeysAsked) return;
+  constexpr double kLongestServedMs = 100;
+  double now = core::now_ms();
+  if (gKeysAsked && now - gKeysAskedAt < kLongestServedMs) return;
   gKeysAsked = true;
+  gKeysAskedAt = now;
   const core::Backend& b = core::backend();
   bool down[256] = {};
   if (!b.read_keys || !b.read_keys(down)) return;
@@ -116,18 +123,12 @@ void push_mouse(UINT message, int x, int y, int wheel) { core::push_mouse(messag
 void set_key(int vk, bool down) { core::set_key(vk, down); }
 void release_all_keys() { core::release_all_keys(); }
 size_t mouse_queue_size() { return gQueue.size(); }
+void set_input_tap(const InputTap* tap) { gTap = tap; }
 }  // namespace platform
 
-bool MouseHit() {
-  core::key_state_expired();
-  core::pump();
-  return !gQueue.empty();
-}
-
-MOUSEMSG GetMouseMsg() {
+namespace {
+MOUSEMSG live_mouse_message() {
   const core::Backend& b = core::backend();
-  core::key_state_expired();
-  core::pump();
   while (gQueue.empty()) {
     b.wait(100);
     core::key_state_expired();
@@ -142,6 +143,25 @@ MOUSEMSG GetMouseMsg() {
   gQueue.pop_front();
   return m;
 }
+}  // namespace
+
+bool MouseHit() {
+  core::key_state_expired();
+  core::pump();
+  bool hit = false;
+  if (!gTap || !gTap->answerMouseHit || !gTap->answerMouseHit(&hit)) hit = !gQueue.empty();
+  if (gTap && gTap->gaveMouseHit) gTap->gaveMouseHit(hit);
+  return hit;
+}
+
+MOUSEMSG GetMouseMsg() {
+  core::key_state_expired();
+  core::pump();
+  MOUSEMSG m{};
+  if (!gTap || !gTap->answerMouseMsg || !gTap->answerMouseMsg(&m)) m = live_mouse_message();
+  if (gTap && gTap->gaveMouseMsg) gTap->gaveMouseMsg(m);
+  return m;
+}
 
 void FlushMouseMsgBuffer() {
   core::key_state_expired();
@@ -149,11 +169,20 @@ void FlushMouseMsgBuffer() {
   gQueue.clear();
 }
 
-SHORT GetAsyncKeyState(int vk) {
-  core::backend().poll();
+namespace {
+SHORT live_key_state(int vk) {
   if (vk < 0 || vk >= 256) return 0;
   read_physical_keys();
   return held(vk) ? static_cast<SHORT>(0x8000) : 0;
+}
+}  // namespace
+
+SHORT GetAsyncKeyState(int vk) {
+  core::backend().poll();
+  SHORT state = 0;
+  if (!gTap || !gTap->answerKey || !gTap->answerKey(vk, &state)) state = live_key_state(vk);
+  if (gTap && gTap->gaveKey) gTap->gaveKey(vk, state);
+  return state;
 }
 
 void Sleep(DWORD ms) {

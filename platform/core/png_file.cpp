@@ -357,122 +357,130 @@ bool inflate_chunk(Reader* r, z_stream* z, Rows* rows, unsigned length, uLong cr
   return true;
 }
 
-// Reads the chunks after the signature into `surface`, which it makes.
-bool read_png(Reader* r, cairo_surface_t** surface) {
+// What has been read of a file so far.
+struct Png {
   Header h;
   Colours colours;
-  for (auto& entry : colours.palette) entry[3] = 255;
   bool haveHeader = false, havePalette = false;
   unsigned long long pixelData = 0, mostPixelData = 0;
   z_stream z{};
   bool inflating = false;
   Rows rows;
-  bool ok = false;
-  for (;;) {
-    unsigned char head[8];
-    if (std::fread(head, 1, 8, r->in) != 8) {
-      fail(r, "the file ends early");
-      break;
-    }
-    r->offset += 8;
-    unsigned length = be32(head);
-    const unsigned char* type = head + 4;
-    uLong crc = crc32(crc32(0, nullptr, 0), type, 4);
-    if (length > 0x7FFFFFFFu || length + 4ll > r->fileSize - r->offset) {
-      fail(r, "a chunk claims more bytes than the file holds");
-      break;
-    }
-    if (!haveHeader && !is_type(type, "IHDR")) {
-      fail(r, "the file does not start with a PNG header");
-      break;
-    }
-    if (is_type(type, "IHDR")) {
-      unsigned char data[13];
-      if (haveHeader || length != 13) {
-        fail(r, "damaged: its header is not a PNG header");
-        break;
-      }
-      if (!read_checked(r, data, 13, crc) || !read_header(r, data, &h)) break;
-      haveHeader = true;
-      mostPixelData = most_pixel_data(h);
-    } else if (is_type(type, "PLTE") || is_type(type, "tRNS")) {
-      unsigned char data[3 * 256];
-      bool palette = is_type(type, "PLTE");
-      if (length > (palette ? 3 * 256u : 256u) || (palette && length % 3 != 0)) {
-        std::snprintf(r->why, sizeof r->why, "its %.4s chunk is too long",
-                      reinterpret_cast<const char*>(type));
-        break;
-      }
-      if (!read_checked(r, data, length, crc)) break;
-      if (palette) {
-        havePalette = true;
-        for (unsigned i = 0; i < length / 3; ++i) std::memcpy(colours.palette[i], data + 3 * i, 3);
-      } else if (h.colourType == 3) {
-        for (unsigned i = 0; i < length; ++i) colours.palette[i][3] = data[i];
-      } else if ((h.colourType == 0 && length == 2) || (h.colourType == 2 && length == 6)) {
-        colours.hasKey = true;
-        for (unsigned i = 0; i < length / 2; ++i)
-          colours.key[i] = unsigned(data[2 * i]) << 8 | data[2 * i + 1];
-      }
-    } else if (is_type(type, "IDAT")) {
-      pixelData += length;
-      if (pixelData > mostPixelData) {
-        fail(r, "it holds more pixel data than its picture can need");
-        break;
-      }
-      if (!inflating) {
-        if (h.colourType == 3 && !havePalette) {
-          fail(r, "damaged: it has no palette");
-          break;
-        }
-        if (inflateInit(&z) != Z_OK) {
-          fail(r, "out of memory");
-          break;
-        }
-        inflating = true;
-        *surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(h.width), int(h.height));
-        if (cairo_surface_status(*surface) != CAIRO_STATUS_SUCCESS) {
-          fail(r, "out of memory");
-          break;
-        }
-        rows.h = h;
-        rows.colours = &colours;
-        rows.pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(*surface));
-        rows.stride = size_t(cairo_image_surface_get_stride(*surface)) / 4;
-        rows.passes = h.interlaced ? 7 : 1;
-        rows.bpp = h.bitsPerPixel() >= 8 ? h.bitsPerPixel() / 8 : 1;
-        size_t widest = 1 + (size_t(h.width) * h.bitsPerPixel() + 7) / 8 + rows.bpp;
-        rows.row.assign(widest, 0);
-        rows.previous.assign(widest, 0);
-        rows.start_pass();
-      }
-      if (rows.done) {  // what follows the last row is not needed
-        if (std::fseek(r->in, long(length) + 4, SEEK_CUR) != 0) break;
-        r->offset += length + 4ll;
-        continue;
-      }
-      if (!inflate_chunk(r, &z, &rows, length, crc)) break;
-      r->offset += length + 4ll;
-    } else if (is_type(type, "IEND")) {
-      if (!rows.done) fail(r, "damaged: too little pixel data");
-      ok = rows.done;
-      break;
-    } else if ((type[0] & 0x20) == 0) {
-      std::snprintf(r->why, sizeof r->why, "it needs a chunk this reader does not decode (%.4s)",
-                    reinterpret_cast<const char*>(type));
-      break;
-    } else {
-      // A chunk the picture does not need, of whatever size: passed over unread.
-      if (std::fseek(r->in, long(length) + 4, SEEK_CUR) != 0) {
-        fail(r, "the file cannot be read");
-        break;
-      }
-      r->offset += length + 4ll;
-    }
+  cairo_surface_t* surface = nullptr;
+};
+
+// A palette (PLTE) or transparency (tRNS) chunk.
+bool read_colours(Reader* r, Png* png, const unsigned char* type, unsigned length, uLong crc) {
+  unsigned char data[3 * 256];
+  bool palette = is_type(type, "PLTE");
+  if (length > (palette ? 3 * 256u : 256u) || (palette && length % 3 != 0)) {
+    std::snprintf(r->why, sizeof r->why, "its %.4s chunk is too long", reinterpret_cast<const char*>(type));
+    return false;
   }
-  if (inflating) inflateEnd(&z);
-  if (ok) cairo_surface_mark_dirty(*surface);
-  return ok;
+  if (!read_checked(r, data, length, crc)) return false;
+  Colours& c = png->colours;
+  if (palette) {
+    png->havePalette = true;
+    for (size_t i = 0; i < length / 3; ++i) std::memcpy(c.palette[i], data + 3 * i, 3);
+  } else if (png->h.colourType == 3) {
+    for (size_t i = 0; i < length; ++i) c.palette[i][3] = data[i];
+  } else if ((png->h.colourType == 0 && length == 2) || (png->h.colourType == 2 && length == 6)) {
+    c.hasKey = true;
+    for (size_t i = 0; i < length / 2; ++i) c.key[i] = unsigned(data[2 * i]) << 8 | data[2 * i + 1];
+  }
+  return true;
+}
+
+// Before the first pixel data: the picture and the inflater.
+bool start_pixels(Reader* r, Png* png) {
+  const Header& h = png->h;
+  if (h.colourType == 3 && !png->havePalette) return fail(r, "damaged: it has no palette");
+  if (inflateInit(&png->z) != Z_OK) return fail(r, "out of memory");
+  png->inflating = true;
+  png->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(h.width), int(h.height));
+  if (cairo_surface_status(png->surface) != CAIRO_STATUS_SUCCESS) return fail(r, "out of memory");
+  Rows& rows = png->rows;
+  rows.h = h;
+  rows.colours = &png->colours;
+  rows.pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(png->surface));
+  rows.stride = size_t(cairo_image_surface_get_stride(png->surface)) / 4;
+  rows.passes = h.interlaced ? 7 : 1;
+  rows.bpp = h.bitsPerPixel() >= 8 ? h.bitsPerPixel() / 8 : 1;
+  size_t widest = 1 + (size_t(h.width) * h.bitsPerPixel() + 7) / 8 + rows.bpp;
+  rows.row.assign(widest, 0);
+  rows.previous.assign(widest, 0);
+  rows.start_pass();
+  return true;
+}
+
+// A chunk of pixel data (IDAT).
+bool read_pixels(Reader* r, Png* png, unsigned length, uLong crc) {
+  png->pixelData += length;
+  if (png->pixelData > png->mostPixelData)
+    return fail(r, "it holds more pixel data than its picture can need");
+  if (!png->inflating && !start_pixels(r, png)) return false;
+  if (png->rows.done) {  // what follows the last row is not needed
+    if (std::fseek(r->in, long(length) + 4, SEEK_CUR) != 0) return fail(r, "the file cannot be read");
+  } else if (!inflate_chunk(r, &png->z, &png->rows, length, crc)) {
+    return false;
+  }
+  r->offset += length + 4ll;
+  return true;
+}
+
+// Reads one chunk; false when reading stops, with `finished` set for a whole picture.
+bool read_chunk(Reader* r, Png* png, bool* finished) {
+  unsigned char head[8];
+  if (std::fread(head, 1, 8, r->in) != 8) return fail(r, "the file ends early");
+  r->offset += 8;
+  unsigned length = be32(head);
+  const unsigned char* type = head + 4;
+  uLong crc = crc32(crc32(0, nullptr, 0), type, 4);
+  if (length > 0x7FFFFFFFu || length + 4ll > r->fileSize - r->offset)
+    return fail(r, "a chunk claims more bytes than the file holds");
+  if (png->haveHeader == is_type(type, "IHDR")) {
+    return fail(
+        r, png->haveHeader ? "damaged: it has two headers" : "the file does not start with a PNG header");
+  }
+  if (is_type(type, "IHDR")) {
+    unsigned char data[13];
+    if (length != 13) return fail(r, "damaged: its header is not a PNG header");
+    if (!read_checked(r, data, 13, crc) || !read_header(r, data, &png->h)) return false;
+    png->haveHeader = true;
+    png->mostPixelData = most_pixel_data(png->h);
+    return true;
+  }
+  if (is_type(type, "PLTE") || is_type(type, "tRNS")) return read_colours(r, png, type, length, crc);
+  if (is_type(type, "IDAT")) return read_pixels(r, png, length, crc);
+  if (is_type(type, "IEND")) {
+    *finished = png->rows.done;
+    return png->rows.done ? false : fail(r, "damaged: too little pixel data");
+  }
+  if ((type[0] & 0x20) == 0) {
+    std::snprintf(r->why, sizeof r->why, "it needs a chunk this reader does not decode (%.4s)",
+                  reinterpret_cast<const char*>(type));
+    return false;
+  }
+  // A chunk the picture does not need, of whatever size: passed over unread.
+  if (std::fseek(r->in, long(length) + 4, SEEK_CUR) != 0) return fail(r, "the file cannot be read");
+  r->offset += length + 4ll;
+  return true;
+}
+
+// Reads the chunks after the signature; the picture, or null.
+cairo_surface_t* read_png(Reader* r) {
+  Png png;
+  for (auto& entry : png.colours.palette) entry[3] = 255;
+  bool finished = false;
+  while (read_chunk(r, &png, &finished)) {
+  }
+  if (png.inflating) inflateEnd(&png.z);
+  if (!finished) {
+    if (png.surface) cairo_surface_destroy(png.surface);
+    return nullptr;
+  }
+  cairo_surface_mark_dirty(png.surface);
+  return png.surface;
 }
 }  // namespace
 
@@ -500,11 +508,9 @@ cairo_surface_t* load_png(const std::string& path, std::string* why) {
   Reader reader;
   reader.in = in;
   reader.fileSize = status.st_size;
-  cairo_surface_t* surface = nullptr;
-  bool ok = read_png(&reader, &surface);
+  cairo_surface_t* surface = read_png(&reader);
   std::fclose(in);
-  if (!ok) {
-    if (surface) cairo_surface_destroy(surface);
+  if (!surface) {
     *why = reader.why[0] ? reader.why : "the file cannot be read";
     return nullptr;
   }

@@ -3,6 +3,7 @@
 // as a backend would, and reading the canvas back. The game itself never includes this.
 #include <cstddef>
 #include <string>
+#include "graphics.h"
 #include "winshim.h"
 
 namespace platform {
@@ -29,6 +30,33 @@ int canvas_height();
 COLORREF pixel(int x, int y);  // 0x00BBGGRR; 0 outside the canvas
 bool save_png(const char* utf8Path);
 int present_count();  // frames shown since the program started
+
+// What the kit answers the game: a recording watches every answer, a replay gives its own.
+// Each function may be null. The answer* ones are asked first: when one fills in the answer and
+// returns true, the live input is not read for that call (the window still takes events, so a
+// close request still ends the program). The gave* ones are told each answer as it is given.
+struct InputTap {
+  bool (*answerMouseHit)(bool* hit);
+  bool (*answerMouseMsg)(MOUSEMSG* message);
+  bool (*answerKey)(int vk, SHORT* state);
+  void (*gaveMouseHit)(bool hit);
+  void (*gaveMouseMsg)(const MOUSEMSG& message);
+  void (*gaveKey)(int vk, SHORT state);
+};
+void set_input_tap(const InputTap* tap);  // null: live input, unwatched
+
+// Why the layer ends the process by itself.
+enum class Ending { close, signal };
+// Called just before the layer ends the process: on a close request (from inside a kit call)
+// or on SIGTERM or SIGINT (from the signal handler, so it must be async-signal-safe).
+void set_ending_hook(void (*hook)(Ending why));
+
+// A digest of a picture as the player sees it: 64-bit FNV-1a over its width and height (four
+// bytes each, least significant first) and then each pixel's red, green and blue bytes, row by
+// row from the top. canvas_digest is false when the window is scaled (the canvas then holds
+// device pixels, not the game's); png_digest is false when the file cannot be read.
+bool canvas_digest(unsigned long long* digest);
+bool png_digest(const char* utf8Path, unsigned long long* digest);
 
 // The game's text is GBK bytes; this gives it as UTF-8 (U+FFFD for what is not GBK).
 std::string gbk_to_utf8(const std::string& gbk);

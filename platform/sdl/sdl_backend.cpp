@@ -29,10 +29,12 @@
 #include "core/damage.h"
 #include "core/frame_diff.h"
 #include "desktop.h"
+#include "fullscreen.h"
 #include "graphics.h"
 #include "sdl/focus.h"
 #include "sdl/keys.h"
 #include "sdl/mouse_scale.h"
+#include "shm_present.h"
 #include "x11_errors.h"
 
 namespace {
@@ -77,7 +79,11 @@ bool init_sdl_video_without_session_bus() {
   return ok;
 }
 
-void exit_on_signal(int) { _exit(0); }  // async-signal-safe: no destructors, no stdio
+// Async-signal-safe: no destructors, no stdio.
+void exit_on_signal(int) {
+  core::process_ending(true);
+  _exit(0);
+}
 
 void start_video() {
   if (gVideoReady) return;
@@ -140,11 +146,20 @@ UINT button_message(Uint8 button, bool down) {
   // Closing the window ends the program, whatever it is doing. SDL is not shut down first:
   // its X connections close with the process, and shutting them down by hand can meet a late
   // error for the window just closed, which Xlib answers by exiting with status 1.
+  core::process_ending(false);
   std::_Exit(0);
 }
 
-// A mouse coordinate of the window -> the game pixel drawn there.
-int to_game(int windowCoordinate) { return sdlmouse::game_pixel(windowCoordinate, gMouseScale); }
+// A mouse coordinate of the window, from the picture's edge -> the game pixel drawn there.
+int to_game(int windowCoordinate, double scale) { return sdlmouse::game_pixel(windowCoordinate, scale); }
+
+// A mouse position in the window -> the game pixel drawn there. Full screen, the picture lies
+// inside the window with black around it.
+SDL_Point game_point(int x, int y) {
+  if (!sdlfull::active()) return {to_game(x, gMouseScale), to_game(y, gMouseScale)};
+  sdlfull::Placement at = sdlfull::picture();
+  return {to_game(x - at.x, at.scale), to_game(y - at.y, at.scale)};
+}
 
 void note_visibility(Uint8 event) {
   bool hidden = gHidden;
@@ -165,7 +180,7 @@ void handle(const SDL_Event& e);
 // game's picture has one size, so the window takes its own back at once. A window manager that
 // keeps insisting on its size is let be after a few tries rather than fought every frame.
 void restore_own_size(int width, int height) {
-  if (!gDisplay || gOwnSize.x <= 0) return;
+  if (!gDisplay || gOwnSize.x <= 0 || sdlfull::active()) return;  // full screen: the screen's size
   if (width == gOwnSize.x && height == gOwnSize.y) {
     gSizeRestores = 0;
     return;
@@ -203,39 +218,47 @@ void handle(const SDL_Event& e) {
       // The window lost what it showed (uncovered, resized): the next present sends it all.
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         gShown = {};
+      sdlfull::note_window_event(e.window);
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       // A key that goes up counts whatever window it was meant for: when a window is replaced,
       // SDL releases the held keys with the old window's id, and the real release never comes.
       if (e.type == SDL_KEYDOWN && e.key.windowID != current) break;
+      sdlfull::note_key_event(e.key);  // F11 and Alt+Enter; the game sees them as any key
       int vk = sdlkeys::virtual_key(e.key.keysym);
       if (vk >= 0) core::set_key(vk, e.type == SDL_KEYDOWN);
       break;
     }
     case SDL_KEYMAPCHANGED: sdlkeys::forget_x11_layout(); break;
     case SDL_MOUSEMOTION:
-      if (e.motion.windowID == current)
-        core::push_mouse(WM_MOUSEMOVE, to_game(e.motion.x), to_game(e.motion.y));
+      if (e.motion.windowID == current) {
+        SDL_Point at = game_point(e.motion.x, e.motion.y);
+        core::push_mouse(WM_MOUSEMOVE, at.x, at.y);
+      }
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       UINT message = button_message(e.button.button, e.type == SDL_MOUSEBUTTONDOWN);
-      if (message && e.button.windowID == current)
-        core::push_mouse(message, to_game(e.button.x), to_game(e.button.y));
+      if (message && e.button.windowID == current) {
+        SDL_Point at = game_point(e.button.x, e.button.y);
+        core::push_mouse(message, at.x, at.y);
+      }
       break;
     }
     case SDL_MOUSEWHEEL:
       if (e.wheel.windowID == current) {
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
-        core::push_mouse(WM_MOUSEWHEEL, to_game(x), to_game(y), e.wheel.y * 120);
+        SDL_Point at = game_point(x, y);
+        core::push_mouse(WM_MOUSEWHEEL, at.x, at.y, e.wheel.y * 120);
       }
       break;
     case SDL_SYSWMEVENT:
       if (x11::ends_program(e.syswm.msg)) end_process();
       if (e.syswm.msg && e.syswm.msg->subsystem == SDL_SYSWM_X11)
         sdlfocus::note_event(e.syswm.msg->msg.x11.event);
+      sdlfull::note_x11_event(e.syswm.msg);
       break;
     default: break;
   }
@@ -251,8 +274,12 @@ Display* x11_display(SDL_Window* window) {
 void open(int width, int height) {
   start_video();
   SDL_Point oldCentre{0, 0};
-  bool replacing = gWindow && desktop::centre_of(gWindow, &oldCentre);
+  // A full-screen window has the screen's centre: the next window goes where the last one that
+  // was a window was.
+  bool replacing =
+      gWindow && (sdlfull::windowed_centre(&oldCentre) || desktop::centre_of(gWindow, &oldCentre));
   if (gWindow) {
+    shmpresent::close();
     x11::window_closing(gWindow);
     SDL_DestroyWindow(gWindow);
   }
@@ -275,7 +302,7 @@ void open(int width, int height) {
   if (onX11) SDL_GetWindowSize(gWindow, &gOwnSize.x, &gOwnSize.y);
   // Wayland's pointer events come in the window's logical size, which is the game's.
   gMouseScale = onX11 ? scale : 1;
-  core::set_window_scale(scale);
+  core::set_window_scale(sdlfull::window_opened(gWindow, width, height, scale));
   gHidden = false;
   SDL_ShowWindow(gWindow);
   SDL_RaiseWindow(gWindow);
@@ -283,6 +310,7 @@ void open(int width, int height) {
 }
 
 void close() {
+  shmpresent::close();
   if (gWindow) x11::window_closing(gWindow);
   if (gWindow) SDL_DestroyWindow(gWindow);
   gWindow = nullptr;
@@ -295,16 +323,45 @@ bool same_layout_as_canvas(const SDL_Surface* surface) {
 }
 
 unsigned char* framebuffer(int width, int height, int* pitch) {
-  SDL_Surface* surface = gWindow ? SDL_GetWindowSurface(gWindow) : nullptr;
+  // Full screen, the picture lies inside the window: it is copied there (sdlfull::present).
+  if (!gWindow || sdlfull::active()) return nullptr;
+  // X11: an image of our own, presented without a round trip (shm_present.h).
+  if (gDisplay) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(gWindow, &info) && info.subsystem == SDL_SYSWM_X11) {
+      shmpresent::Pixels own = shmpresent::open(info.info.x11.window, width, height);
+      if (own.data) {
+        *pitch = own.pitch;
+        return own.data;
+      }
+    }
+  }
+  SDL_Surface* surface = SDL_GetWindowSurface(gWindow);
   if (!surface || surface->w != width || surface->h != height || !same_layout_as_canvas(surface))
     return nullptr;
   *pitch = surface->pitch;
   return static_cast<unsigned char*>(surface->pixels);
 }
 
+// Waits for our own image's last put. One given up on may have shown anything: the next
+// present sends the whole frame.
+void await_put() {
+  if (!shmpresent::wait_for_put()) gShown = {};
+}
+
 void present(cairo_surface_t* canvas) {
   wait_while_hidden();
-  if (!gWindow) return;
+  if (!gWindow || sdlfull::present(gWindow, canvas)) return;
+  shmpresent::Pixels own = shmpresent::pixels();
+  if (own.data && own.data == cairo_image_surface_get_data(canvas)) {
+    int width = cairo_image_surface_get_width(canvas), height = cairo_image_surface_get_height(canvas);
+    await_put();
+    shmpresent::put(core::rects_to_send(gShown, own.data, width, height, own.pitch,
+                                        core::touched_segments(width, height)));
+    core::present_in_flight(await_put);
+    return;
+  }
   SDL_Surface* target = SDL_GetWindowSurface(gWindow);
   if (!target) return;
   const unsigned char* from = cairo_image_surface_get_data(canvas);
@@ -326,12 +383,13 @@ void present(cairo_surface_t* canvas) {
     SDL_UpdateWindowSurface(gWindow);
     return;
   }
-  // Only the tiles that changed since the last present go to the window; an unchanged frame
-  // sends nothing. Only what was drawn on since is compared.
+  // Only what was drawn on since the last present goes to the window: compared tile by tile
+  // where that pays, sent as it is where the drawing is large or scattered; an unchanged frame
+  // sends nothing.
   static_assert(core::kDamageSegment == core::kDiffSegment, "touched segments are the diff's segments");
   std::vector<core::ChangedRect> changed =
-      core::diff_frame(gShown, static_cast<const unsigned char*>(target->pixels), target->w, target->h,
-                       target->pitch, core::touched_segments(target->w, target->h));
+      core::rects_to_send(gShown, static_cast<const unsigned char*>(target->pixels), target->w, target->h,
+                          target->pitch, core::touched_segments(target->w, target->h));
   if (changed.empty()) return;
   static std::vector<SDL_Rect> rects;
   rects.clear();
@@ -374,6 +432,7 @@ void poll() {
   if (now - lastLook < 1.0) return;
   lastLook = now;
   pump_if_needed();
+  if (gDisplay) sdlfull::poll_keys(gWindow);
 }
 
 bool read_keys(bool down[256]) {
@@ -383,6 +442,7 @@ bool read_keys(bool down[256]) {
   // Focus changes the server sent before its answer are in Xlib's queue by now.
   sdlfocus::note_queued(gDisplay);
   if (!sdlfocus::keys_count()) std::memset(down, 0, 256 * sizeof *down);
+  sdlfull::note_keys(down);  // F11 and Alt+Enter; the game sees them as any key
   return true;
 }
 

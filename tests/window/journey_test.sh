@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The whole journey in a real window: the start screen shows a gloss under a resting pointer, a
 # click on START opens the battle, Space fires and the arrows steer, Esc brings back a start
-# screen, and twenty more round trips leave the process's memory flat.
+# screen, and twenty more round trips leave the process's memory flat. The whole journey is
+# recorded, and its recording replays headless with every canvas digest matching.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh" "$1"
 need_display
+GAME_ARGS=(--record "$ARTIFACTS/journey.rec")
 start_game
 
 STEP="start screen"
@@ -95,4 +97,15 @@ last_rss=$(rss_kb)
 STEP=
 echo "resident memory: ${first_rss} kB after round trip 1, ${last_rss} kB after round trip 20 ($((last_rss - first_rss)) kB more)"
 [ $((last_rss - first_rss)) -le 8192 ] || fail "resident memory grew by $((last_rss - first_rss)) kB over 19 round trips"
+
+STEP="the journey's recording"
+"$BUILD_DIR/send-close" "$start_window" || fail "cannot send a close request to window $start_window"
+wait_exit 5000 || fail "the game did not end within 5 s of a close request"
+tail -n 1 "$ARTIFACTS/journey.rec" | grep -q '^end [0-9]* s close$' ||
+  fail "the recording's last line is '$(tail -n 1 "$ARTIFACTS/journey.rec")', not the end of a close"
+"$BUILD_DIR/glossavo-trace" --replay "$ARTIFACTS/journey.rec" --verify >"$ARTIFACTS/replay.log" 2>&1 ||
+  fail "the journey's recording does not replay: $(grep 'glossavo-trace:' "$ARTIFACTS/replay.log")"
+battles=$(grep -c '^battle' "$ARTIFACTS/replay.log")
+[ "$battles" -eq 21 ] || fail "the replay played $battles battles, not the journey's 21"
+echo "recording: $(wc -c <"$ARTIFACTS/journey.rec") bytes; $(tail -n 1 "$ARTIFACTS/replay.log")"
 echo "journey passed"

@@ -87,12 +87,14 @@ need_display() {
 }
 
 # Starts the game in the background from FOLDER (default: the build dir), as a player would
-# from the folder that holds its sprites. The pointer is parked first in a corner that neither
-# window covers, so that no word is hovered before a test means it to be.
+# from the folder that holds its sprites, with the arguments in GAME_ARGS (none unless set).
+# The pointer is parked first in a corner that neither window covers, so that no word is
+# hovered before a test means it to be.
+GAME_ARGS=()
 start_game() {
   local folder=${1:-$BUILD_DIR}
   drive mousemove 0 0
-  (cd "$folder" && exec ./glossavo) >>"$ARTIFACTS/game.log" 2>&1 &
+  (cd "$folder" && exec ./glossavo "${GAME_ARGS[@]}") >>"$ARTIFACTS/game.log" 2>&1 &
   GAME_PID=$!
 }
 

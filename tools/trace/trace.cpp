@@ -22,8 +22,8 @@ namespace trace {
 
 const char* const kUsage =
     "usage: glossavo-trace [--scene battle] --seed S --frames N [--keys FILE] [--sprites DIR] [--size "
-    "NAME=WxH]..."
-    " | --scene start --seed S --frames N [--mouse FILE]";
+    "NAME=WxH]... [--words FILE]"
+    " | --scene start --seed S --frames N [--mouse FILE] [--words FILE]";
 
 namespace {
 
@@ -165,7 +165,7 @@ bool parseArguments(int argc, const char* const* argv, const std::string& defaul
   for (int i = 1; i < argc; ++i) {
     std::string option = argv[i];
     if (option != "--seed" && option != "--frames" && option != "--keys" && option != "--sprites" &&
-        option != "--size" && option != "--scene" && option != "--mouse") {
+        option != "--size" && option != "--scene" && option != "--mouse" && option != "--words") {
       error = "unknown argument '" + option + "'";
       return false;
     }
@@ -195,6 +195,8 @@ bool parseArguments(int argc, const char* const* argv, const std::string& defaul
         return false;
       }
       options.scene = value;
+    } else if (option == "--words") {
+      options.wordsFile = value;
     } else if (option == "--mouse") {
       options.mouseFile = value;
       haveStartOption = true;

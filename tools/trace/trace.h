@@ -29,6 +29,7 @@ struct Options {
   std::string keysFile;           // empty: no key is held
   std::string spritesDir;         // the folder the four sprite files are read from
   std::vector<SpriteSize> sizes;  // in command-line order; a later one wins
+  std::string wordsFile;          // a word list in place of the built-in bank; empty: the bank
 };
 
 // Reads the command line (argv[0] is the program). On a bad argument returns false and says

@@ -42,6 +42,34 @@ TEST(Options, RecognisesHelpAndVersionAndIgnoresTheRest) {
   }
 }
 
+TEST(Options, WordsTakesAFile) {
+  struct Case {
+    std::vector<const char*> args;
+    std::string wordsFile;
+    bool error;
+  };
+  const Case cases[] = {
+      {{}, "", false},
+      {{"--words", "unit3.csv"}, "unit3.csv", false},
+      {{"--words=unit 3.csv"}, "unit 3.csv", false},
+      {{"--words", "--help"}, "--help", false},  // the file's name, whatever it looks like
+      {{"--words", "a.csv", "--words", "b.csv"}, "b.csv", false},
+      {{"--words"}, "", true},
+      {{"--words="}, "", true},
+      {{"--words", ""}, "", true},
+      {{"--", "--words", "a.csv"}, "", false},
+      {{"--wordsx", "a.csv"}, "", false},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const char* arg : c.args) shown += std::string(" '") + arg + "'";
+    const Options options = parse(c.args);
+    EXPECT_EQ(options.wordsFile, c.wordsFile) << "arguments:" << shown;
+    EXPECT_EQ(!options.error.empty(), c.error) << "arguments:" << shown;
+  }
+  EXPECT_FALSE(parse({"--words", "--help"}).help);
+}
+
 TEST(Options, HelpFitsATerminalAndTheVersionIsOneLine) {
   std::istringstream lines(helpText());
   int count = 0;
@@ -52,6 +80,36 @@ TEST(Options, HelpFitsATerminalAndTheVersionIsOneLine) {
   const std::string version = versionText();
   EXPECT_EQ(version.rfind("glossavo ", 0), 0u) << version;
   EXPECT_EQ(version.find('\n'), version.size() - 1) << version;
+}
+
+TEST(Options, RecordAndReplayTakeAFileAndAreRefusedWhenMisused) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* record;
+    const char* replay;
+    int holdAt;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--record", "s.rec"}, "s.rec", "", 0, ""},
+      {{"--replay", "s.rec", "--hold-at", "120"}, "", "s.rec", 120, ""},
+      {{"stray", "--record", "--replay"}, "--replay", "", 0, ""},  // a value may look like an option
+      {{"--record"}, "", "", 0, "--record needs a value"},
+      {{"--replay", "a", "--hold-at", "0"}, "", "a", 0, "--hold-at needs a frame number from 1"},
+      {{"--replay", "a", "--hold-at", "12x"}, "", "a", 0, "--hold-at needs a frame number from 1"},
+      {{"--record", "a", "--replay", "b"}, "a", "b", 0, "--record and --replay cannot be used together"},
+      {{"--hold-at", "5"}, "", "", 5, "--hold-at goes with --replay"},
+      {{"--", "--record", "a"}, "", "", 0, ""},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const char* arg : c.args) shown += std::string(" '") + arg + "'";
+    const Options options = parse(c.args);
+    EXPECT_EQ(options.recordFile, c.record) << "arguments:" << shown;
+    EXPECT_EQ(options.replayFile, c.replay) << "arguments:" << shown;
+    EXPECT_EQ(options.holdAt, c.holdAt) << "arguments:" << shown;
+    EXPECT_EQ(options.error, c.error) << "arguments:" << shown;
+  }
 }
 
 }  // namespace

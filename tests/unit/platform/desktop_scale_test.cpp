@@ -6,9 +6,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/backend.h"
 #include "core/canvas.h"
+#include "core/device.h"
 #include "core/pixels.h"
+#include "headless.h"
 #include "sdl/desktop.h"
+#include "sdl/fullscreen.h"
 
 namespace {
 
@@ -94,6 +98,57 @@ struct ScaledSurface {
     return p & 0xFFFFFF;
   }
 };
+
+// Full screen: the scene as large as the screen allows, the other side centred with black
+// around it; the side that binds is the screen's exactly.
+TEST(FullScreen, PictureTakesTheLargestScaleThatFitsCentred) {
+  struct Case {
+    int width, height, roomWidth, roomHeight;
+    int deviceWidth, deviceHeight, x, y;
+  } cases[] = {
+      {900, 600, 1280, 1024, 1280, 853, 0, 85},   {600, 800, 1280, 1024, 768, 1024, 256, 0},
+      {900, 600, 1920, 1080, 1620, 1080, 150, 0}, {600, 800, 1920, 1080, 810, 1080, 555, 0},
+      {900, 600, 900, 600, 900, 600, 0, 0},       {900, 600, 3840, 2160, 3240, 2160, 300, 0},
+      {600, 800, 800, 600, 450, 600, 175, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " on " +
+                 std::to_string(c.roomWidth) + "x" + std::to_string(c.roomHeight));
+    sdlfull::Placement p = sdlfull::fit(c.width, c.height, c.roomWidth, c.roomHeight);
+    EXPECT_EQ(core::device_pixels(c.width, p.scale), c.deviceWidth);
+    EXPECT_EQ(core::device_pixels(c.height, p.scale), c.deviceHeight);
+    EXPECT_EQ(p.x, c.x);
+    EXPECT_EQ(p.y, c.y);
+  }
+}
+
+// Full screen on or off while a scene runs: the canvas is made again at the new scale, keeping
+// its picture until the next frame, and what is drawn afterwards is drawn at device resolution.
+TEST(FullScreen, CanvasRescalesKeepingItsPicture) {
+  openHeadless(100, 50);
+  setfillcolor(RGB(255, 0, 0));
+  solidrectangle(10, 10, 19, 19);
+  core::rescale_canvas(2.5);
+  cairo_surface_t* surface = core::canvas().dc->surface;
+  EXPECT_EQ(cairo_image_surface_get_width(surface), 250);
+  EXPECT_EQ(cairo_image_surface_get_height(surface), 125);
+  EXPECT_EQ(core::window_scale(), 2.5);
+  EXPECT_EQ(getwidth(), 100) << "the game's size stays";
+  EXPECT_EQ(getpixel(15, 15), RGB(255, 0, 0)) << "the picture is carried over";
+  setfillcolor(RGB(0, 0, 255));
+  solidrectangle(40, 20, 41, 21);  // 2 x 2 game pixels: 5 x 5 device pixels
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  size_t stride = static_cast<size_t>(cairo_image_surface_get_stride(surface));
+  int blue = 0;
+  for (size_t y = 0; y < 125; ++y)
+    for (size_t x = 0; x < 250; ++x)
+      blue += *reinterpret_cast<const uint32_t*>(data + y * stride + 4 * x) == 0xFF0000FFu;
+  EXPECT_EQ(blue, 25);
+  core::rescale_canvas(1);
+  EXPECT_EQ(cairo_image_surface_get_width(core::canvas().dc->surface), 100);
+  EXPECT_EQ(getpixel(40, 20), RGB(0, 0, 255));
+}
 
 TEST(ScaledPixels, SpansCoverTheirDevicePixelsWithoutGapOrOverlap) {
   for (double scale : {2.0, 1.5, 1.25, 3.0}) {

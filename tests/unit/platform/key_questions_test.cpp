@@ -2,6 +2,8 @@
 // waits or mouse reads, however slow the answer: a battle frame reads six keys.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "graphics.h"
 #include "platform.h"
 #include "stand_in_backend.h"
@@ -37,6 +39,20 @@ TEST(KeyQuestions, OneQuestionServesEveryReadUntilThePresentWaitOrMouseRead) {
     EXPECT_EQ(standin::keyQuestions, step.questions) << step.what;
   }
   EndBatchDraw();
+}
+
+TEST(KeyQuestions, ALoopThatOnlyReadsKeysSeesThemChange) {
+  standin::open(60, 80, 1);
+  standin::keysDown[VK_ESCAPE] = false;
+  GetAsyncKeyState(VK_ESCAPE);
+  standin::keysDown[VK_ESCAPE] = true;
+  // Nothing presented, waited for or read from the mouse: the loop asks again after a while.
+  auto began = std::chrono::steady_clock::now();
+  while (GetAsyncKeyState(VK_ESCAPE) >= 0 &&
+         std::chrono::steady_clock::now() - began < std::chrono::seconds(2)) {
+  }
+  EXPECT_LT(GetAsyncKeyState(VK_ESCAPE), 0) << "the key never read as held";
+  standin::keysDown[VK_ESCAPE] = false;
 }
 
 TEST(KeyQuestions, AClickCarriesTheKeysAndItsAnswerServesTheFrame) {

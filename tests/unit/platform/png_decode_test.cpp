@@ -59,7 +59,7 @@ std::string writePng(const Fixture& f, const std::string& name) {
     for (png_byte& b : pixels) b &= 15;
   // Grey and RGB pictures of 8 bits and more mark one colour transparent: the first pixel's.
   if ((f.colourType == PNG_COLOR_TYPE_GRAY || f.colourType == PNG_COLOR_TYPE_RGB) && f.depth >= 8) {
-    auto at = [&](int i) {
+    auto at = [&](size_t i) {
       return f.depth == 16 ? png_uint_16(pixels[2 * i] << 8 | pixels[2 * i + 1]) : pixels[i];
     };
     png_color_16 key{};

@@ -1,0 +1,442 @@
+// The text of a recording: writing its lines, and reading a whole file back with every line
+// checked, so that a replay acts only on what the file really holds.
+#include "recording.h"
+
+#include <cinttypes>
+#include <climits>
+#include <cstdio>
+
+namespace recording {
+
+namespace {
+
+constexpr const char* kMagic = "glossavo-recording";
+constexpr uint64_t kFnvOffset = 14695981039346656037ULL;
+constexpr uint64_t kFnvPrime = 1099511628211ULL;
+
+struct MessageName {
+  UINT message;
+  const char* name;
+};
+constexpr MessageName kMessageNames[] = {
+    {WM_MOUSEMOVE, "move"},     {WM_LBUTTONDOWN, "ldown"}, {WM_LBUTTONUP, "lup"},
+    {WM_LBUTTONDBLCLK, "ldbl"}, {WM_RBUTTONDOWN, "rdown"}, {WM_RBUTTONUP, "rup"},
+    {WM_MBUTTONDOWN, "mdown"},  {WM_MBUTTONUP, "mup"},     {WM_MOUSEWHEEL, "wheel"},
+};
+
+// The keys and buttons a mouse message says were held, in this order.
+constexpr char kHeldLetters[] = "lrmsc";  // left, right, middle button, Shift, Ctrl
+
+void hashBytes(uint64_t& hash, const std::string& bytes) {
+  for (unsigned char c : bytes) {
+    hash ^= c;
+    hash *= kFnvPrime;
+  }
+}
+
+char sceneLetter(Scene scene) { return scene == Scene::start ? 's' : 'b'; }
+
+std::string heldText(const MOUSEMSG& m) {
+  std::string held;
+  bool flags[] = {m.mkLButton, m.mkRButton, m.mkMButton, m.mkShift, m.mkCtrl};
+  for (int i = 0; i < 5; ++i)
+    if (flags[i]) held += kHeldLetters[i];
+  return held.empty() ? "-" : held;
+}
+
+std::string messageText(UINT message) {
+  for (const MessageName& known : kMessageNames)
+    if (known.message == message) return known.name;
+  return std::to_string(message);
+}
+
+// --- reading ----------------------------------------------------------------------------
+
+std::vector<std::string> splitFields(const std::string& line) {
+  std::vector<std::string> fields;
+  size_t start = 0;
+  for (;;) {
+    size_t space = line.find(' ', start);
+    fields.push_back(line.substr(start, space == std::string::npos ? std::string::npos : space - start));
+    if (space == std::string::npos) return fields;
+    start = space + 1;
+  }
+}
+
+// A whole number as the writer writes it: digits, no sign, no leading zero, at most `largest`.
+bool readCount(const std::string& text, long long largest, long long& value) {
+  if (text.empty() || text.size() > 19 || (text.size() > 1 && text[0] == '0')) return false;
+  value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+    if (value > largest) return false;
+  }
+  return true;
+}
+
+// The same with an optional minus sign (never "-0"), from -largest to largest.
+bool readSigned(const std::string& text, long long largest, long long& value) {
+  if (!text.empty() && text[0] == '-') {
+    if (!readCount(text.substr(1), largest, value) || value == 0) return false;
+    value = -value;
+    return true;
+  }
+  return readCount(text, largest, value);
+}
+
+bool readHex64(const std::string& text, unsigned long long& value) {
+  if (text.size() != 16) return false;
+  value = 0;
+  for (char c : text) {
+    int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    if (digit < 0) return false;
+    value = value << 4 | static_cast<unsigned>(digit);
+  }
+  return true;
+}
+
+bool readMessage(const std::string& text, UINT& message) {
+  for (const MessageName& known : kMessageNames) {
+    if (text == known.name) {
+      message = known.message;
+      return true;
+    }
+  }
+  long long number = 0;
+  if (!readCount(text, 0xFFFF, number)) return false;
+  message = static_cast<UINT>(number);
+  return true;
+}
+
+bool readHeld(const std::string& text, MOUSEMSG& m) {
+  if (text == "-") return true;
+  bool* flags[] = {&m.mkLButton, &m.mkRButton, &m.mkMButton, &m.mkShift, &m.mkCtrl};
+  size_t next = 0;  // letters in their order, each at most once
+  for (char c : text) {
+    size_t at = std::string(kHeldLetters).find(c, next);
+    if (at == std::string::npos) return false;
+    *flags[at] = true;
+    next = at + 1;
+  }
+  return !text.empty();
+}
+
+using Fields = std::vector<std::string>;
+
+// f[4..] of a mouse message line: MESSAGE X Y HELD [WHEEL].
+bool readMouseMessage(const Fields& f, Event& event, std::string& why) {
+  MOUSEMSG m{};
+  long long x = 0, y = 0, wheel = 0;
+  if (!readMessage(f[4], m.uMsg)) {
+    why = "the mouse message '" + f[4] + "' is not known";
+    return false;
+  }
+  if (!readSigned(f[5], SHRT_MAX, x) || !readSigned(f[6], SHRT_MAX, y)) {
+    why = "the pointer position '" + f[5] + " " + f[6] + "' is not two whole numbers";
+    return false;
+  }
+  if (!readHeld(f[7], m)) {
+    why = "the held keys '" + f[7] + "' are not - or letters of lrmsc in that order";
+    return false;
+  }
+  if (f.size() == 9 && !readSigned(f[8], SHRT_MAX, wheel)) {
+    why = "the wheel turn '" + f[8] + "' is not a whole number";
+    return false;
+  }
+  m.x = static_cast<short>(x);
+  m.y = static_cast<short>(y);
+  m.wheel = static_cast<short>(wheel);
+  event.message = m;
+  return true;
+}
+
+// f[4..] of a key line: VK down|up.
+bool readKey(const Fields& f, Event& event, std::string& why) {
+  long long vk = 0;
+  if (!readCount(f[4], 255, vk)) {
+    why = "the key '" + f[4] + "' is not a number from 0 to 255";
+    return false;
+  }
+  event.vk = static_cast<int>(vk);
+  if (f[5] != "down" && f[5] != "up") {
+    why = "a key is down or up, not '" + f[5] + "'";
+    return false;
+  }
+  event.down = f[5] == "down";
+  return true;
+}
+
+// What follows the frame and scene: the question, then the kind's own fields.
+bool readRest(const Fields& f, Event& event, std::string& why) {
+  if (event.kind == Kind::mouseHit || event.kind == Kind::mouseMsg || event.kind == Kind::key) {
+    long long question = 0;
+    if (!readCount(f[3], INT_MAX, question) || question == 0) {
+      why = "the question '" + f[3] + "' is not a whole number from 1";
+      return false;
+    }
+    event.question = static_cast<int>(question);
+  }
+  switch (event.kind) {
+    case Kind::seed:
+      if (readSigned(f[3], LLONG_MAX, event.seconds)) return true;
+      why = "the seed '" + f[3] + "' is not a whole number";
+      return false;
+    case Kind::mouseHit: return true;
+    case Kind::mouseMsg: return readMouseMessage(f, event, why);
+    case Kind::key: return readKey(f, event, why);
+    case Kind::digest:
+      if (readHex64(f[3], event.digest)) return true;
+      why = "the digest '" + f[3] + "' is not 16 hexadecimal digits";
+      return false;
+    case Kind::end:
+      event.reason = f[3];
+      if (f[3] == "close" || f[3] == "signal" || f[3] == "exit" || f[3] == "crash" || f[3] == "stop")
+        return true;
+      why = "the end reason '" + f[3] + "' is not close, signal, exit, crash or stop";
+      return false;
+  }
+  return false;
+}
+
+// One body line into `event`, or false with the reason.
+bool readEvent(const std::string& line, Event& event, std::string& why) {
+  Fields f = splitFields(line);
+  const std::string& kind = f[0];
+  struct Shape {
+    const char* name;
+    Kind kind;
+    size_t fields;  // the name included
+  };
+  constexpr Shape kShapes[] = {{"seed", Kind::seed, 4}, {"h", Kind::mouseHit, 4}, {"m", Kind::mouseMsg, 8},
+                               {"k", Kind::key, 6},     {"d", Kind::digest, 4},   {"end", Kind::end, 4}};
+  const Shape* shape = nullptr;
+  for (const Shape& known : kShapes)
+    if (kind == known.name) shape = &known;
+  if (!shape) {
+    why = "unknown event '" + kind + "'";
+    return false;
+  }
+  size_t want = shape->fields + (shape->kind == Kind::mouseMsg && f.size() > 4 && f[4] == "wheel" ? 1 : 0);
+  if (f.size() != want) {
+    why = "'" + kind + "' needs " + std::to_string(want - 1) + " fields, not " + std::to_string(f.size() - 1);
+    return false;
+  }
+  event.kind = shape->kind;
+  long long frame = 0;
+  if (!readCount(f[1], INT_MAX - 1, frame)) {
+    why = "the frame '" + f[1] + "' is not a whole number";
+    return false;
+  }
+  event.frame = static_cast<int>(frame);
+  if (event.frame == 0 && event.kind != Kind::end) {
+    why = "frames count from 1";
+    return false;
+  }
+  if (f[2] != "s" && f[2] != "b") {
+    why = "the scene '" + f[2] + "' is neither s nor b";
+    return false;
+  }
+  event.scene = f[2] == "s" ? Scene::start : Scene::battle;
+  return readRest(f, event, why);
+}
+
+// Where a line may stand after the ones before it: frames never go back, a frame keeps one
+// scene, its seed comes first, its questions in order, its digest after them, the end last.
+struct Order {
+  int frame = 0;
+  Scene scene = Scene::start;
+  int question = 0;
+  bool digested = false;  // the frame's digest has been read
+  bool any = false;       // a line has been read
+};
+
+bool placeEvent(Order& order, const Event& e, std::string& why) {
+  bool sameFrame = order.any && e.frame == order.frame;
+  if (order.any && e.frame < order.frame) {
+    why = "frame " + std::to_string(e.frame) + " comes after frame " + std::to_string(order.frame);
+    return false;
+  }
+  if (sameFrame && e.scene != order.scene) {
+    why = "frame " + std::to_string(e.frame) + " was the " + sceneName(order.scene) + " a line before";
+    return false;
+  }
+  if (e.kind == Kind::seed && sameFrame) {
+    why = "the seed of frame " + std::to_string(e.frame) + " comes after the frame's other lines";
+    return false;
+  }
+  if (e.kind == Kind::mouseHit || e.kind == Kind::mouseMsg || e.kind == Kind::key) {
+    if (sameFrame && (order.digested || e.question <= order.question)) {
+      why = order.digested ? "an answer after the frame's digest"
+                           : "question " + std::to_string(e.question) + " comes after question " +
+                                 std::to_string(order.question) + " of the same frame";
+      return false;
+    }
+  }
+  if (e.kind == Kind::digest && sameFrame && order.digested) {
+    why = "a second digest for frame " + std::to_string(e.frame);
+    return false;
+  }
+  if (!sameFrame) {
+    order.question = 0;
+    order.digested = false;
+  }
+  order.any = true;
+  order.frame = e.frame;
+  order.scene = e.scene;
+  if (e.question > 0) order.question = e.question;
+  if (e.kind == Kind::digest) order.digested = true;
+  return true;
+}
+
+std::string hex64(unsigned long long value) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", value);
+  return text;
+}
+
+bool printable(const std::string& token) {
+  if (token.empty()) return false;
+  for (unsigned char c : token)
+    if (c <= ' ' || c >= 0x7F) return false;
+  return true;
+}
+
+// The header, line by line; false with the line and reason where it does not fit.
+bool readHeader(const std::vector<std::string>& lines, const Header& expected, Parsed& out) {
+  auto refuse = [&](int line, const std::string& why) {
+    out.problemLine = line;
+    out.problem = why;
+    return false;
+  };
+  std::vector<std::string> magic = splitFields(lines[0]);
+  if (magic.size() != 2 || magic[0] != kMagic) return refuse(1, "not a Glossavo recording");
+  long long number = 0;
+  if (!readCount(magic[1], INT_MAX, number)) return refuse(1, "the format version is not a whole number");
+  if (number != expected.format)
+    return refuse(
+        1, "format version " + magic[1] + "; this program reads version " + std::to_string(expected.format));
+  out.header.format = static_cast<int>(number);
+
+  std::vector<std::string> program = splitFields(lines[1]);
+  if (program.size() != 2 || program[0] != "program" || !printable(program[1]))
+    return refuse(2, "expected 'program VERSION'");
+  out.header.program = program[1];
+  if (program[1] != expected.program)
+    out.warning = "recorded by version " + program[1] + " of the program, replayed by " + expected.program;
+
+  std::vector<std::string> words = splitFields(lines[2]);
+  unsigned long long digest = 0;
+  if (words.size() != 3 || words[0] != "words" || !readCount(words[1], INT_MAX, number) ||
+      !readHex64(words[2], digest))
+    return refuse(3, "expected 'words COUNT DIGEST'");
+  out.header.wordCount = static_cast<int>(number);
+  out.header.wordDigest = digest;
+  if (out.header.wordCount != expected.wordCount || digest != expected.wordDigest)
+    return refuse(3, "recorded with another word list (" + words[1] + " words, digest " + words[2] +
+                         "); this program has " + std::to_string(expected.wordCount) + " words, digest " +
+                         hex64(expected.wordDigest));
+  return true;
+}
+
+}  // namespace
+
+const char* sceneName(Scene scene) { return scene == Scene::start ? "start screen" : "battle"; }
+
+unsigned long long wordListDigest(const std::vector<std::string>& english,
+                                  const std::vector<std::string>& chinese) {
+  uint64_t hash = kFnvOffset;
+  for (size_t i = 0; i < english.size(); ++i) {
+    hashBytes(hash, english[i]);
+    hashBytes(hash, "\t");
+    hashBytes(hash, i < chinese.size() ? chinese[i] : std::string());
+    hashBytes(hash, "\n");
+  }
+  return hash;
+}
+
+std::string headerText(const Header& header) {
+  return std::string(kMagic) + " " + std::to_string(header.format) + "\nprogram " + header.program +
+         "\nwords " + std::to_string(header.wordCount) + " " + hex64(header.wordDigest) + "\n";
+}
+
+std::string eventLine(const Event& e) {
+  std::string where = " " + std::to_string(e.frame) + " " + sceneLetter(e.scene);
+  std::string q = " " + std::to_string(e.question);
+  switch (e.kind) {
+    case Kind::seed: return "seed" + where + " " + std::to_string(e.seconds) + "\n";
+    case Kind::mouseHit: return "h" + where + q + "\n";
+    case Kind::mouseMsg: {
+      const MOUSEMSG& m = e.message;
+      std::string line = "m" + where + q + " " + messageText(m.uMsg) + " " + std::to_string(m.x) + " " +
+                         std::to_string(m.y) + " " + heldText(m);
+      if (m.uMsg == WM_MOUSEWHEEL) line += " " + std::to_string(m.wheel);
+      return line + "\n";
+    }
+    case Kind::key: return "k" + where + q + " " + std::to_string(e.vk) + (e.down ? " down\n" : " up\n");
+    case Kind::digest: return "d" + where + " " + hex64(e.digest) + "\n";
+    case Kind::end: return "end" + where + " " + e.reason + "\n";
+  }
+  return "";
+}
+
+Parsed parse(const std::string& text, const Header& expected) {
+  Parsed out;
+  // Whole lines only; what follows the last newline is a line cut short.
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t nl = text.find('\n'); nl != std::string::npos; nl = text.find('\n', start)) {
+    lines.push_back(text.substr(start, nl - start));
+    start = nl + 1;
+  }
+  bool cutInLine = start < text.size();
+  int cutLine = static_cast<int>(lines.size()) + 1;
+
+  if (lines.size() < 3) {
+    out.problemLine = cutLine;
+    out.problem = text.empty() ? "the file is empty" : "the header is cut short";
+    return out;
+  }
+  if (!readHeader(lines, expected, out)) return out;
+
+  Order order;
+  for (size_t i = 3; i < lines.size(); ++i) {
+    int lineNumber = static_cast<int>(i) + 1;
+    Event event;
+    event.line = lineNumber;
+    std::string why;
+    for (unsigned char c : lines[i]) {
+      if (c < ' ' || c >= 0x7F) {
+        why = "a character that has no place in a recording";
+        break;
+      }
+    }
+    if (!out.events.empty() && out.events.back().kind == Kind::end) why = "a line after the end line";
+    if (why.empty() && readEvent(lines[i], event, why) && placeEvent(order, event, why)) {
+      out.events.push_back(event);
+      continue;
+    }
+    out.problemLine = lineNumber;
+    out.problem = why;
+    out.events.clear();
+    return out;
+  }
+  bool ended = !out.events.empty() && out.events.back().kind == Kind::end;
+  if (ended && cutInLine) {
+    out.problemLine = cutLine;
+    out.problem = "a line after the end line";
+    out.events.clear();
+    return out;
+  }
+  if (cutInLine || !ended) {
+    out.status = Parsed::Status::cut;
+    out.problemLine = cutLine;
+    out.problem = cutInLine ? "the recording is cut short in this line"
+                            : "the recording stops here, without its end line";
+    return out;
+  }
+  out.status = Parsed::Status::complete;
+  return out;
+}
+
+}  // namespace recording

@@ -1,0 +1,74 @@
+#pragma once
+// A recorded session as text, one event a line (docs/REPLAY.md): the header, then every seed the
+// outer loop took and every answer the kit gave the game, in the order the game asked, each with
+// its frame and scene, a canvas digest every so many frames, and the end. Writing a line and
+// reading a whole file back, checked line by line; nothing here touches the platform.
+#include <string>
+#include <vector>
+
+#include "graphics.h"
+#include "scene.h"
+
+namespace recording {
+
+constexpr int kFormatVersion = 1;
+constexpr int kDigestPeriod = 60;  // a canvas digest after every 60th frame
+
+enum class Kind {
+  seed,      // seed FRAME SCENE SECONDS: what the clock gave for the scene that begins at FRAME
+  mouseHit,  // h FRAME SCENE Q: MouseHit, the frame's question Q, answered true (unlisted: false)
+  mouseMsg,  // m FRAME SCENE Q MESSAGE X Y HELD [WHEEL]: what GetMouseMsg gave
+  key,       // k FRAME SCENE Q VK down|up: GetAsyncKeyState(VK) changed to this
+  digest,    // d FRAME SCENE HEX: the canvas when FRAME had run
+  end,       // end FRAME SCENE REASON: the session ended during or after FRAME
+};
+
+struct Event {
+  Kind kind = Kind::seed;
+  int line = 0;  // in the file, from 1
+  int frame = 0;
+  Scene scene = Scene::start;
+  int question = 0;               // mouseHit, mouseMsg, key: the frame's questions counted from 1
+  long long seconds = 0;          // seed
+  MOUSEMSG message{};             // mouseMsg
+  int vk = 0;                     // key
+  bool down = false;              // key
+  unsigned long long digest = 0;  // digest
+  std::string reason;             // end: close, signal, exit, crash or stop
+};
+
+// What the file says it was made with, and what the replaying program has.
+struct Header {
+  int format = kFormatVersion;
+  std::string program;  // the program's version
+  int wordCount = 0;
+  unsigned long long wordDigest = 0;
+};
+
+// 64-bit FNV-1a over each pair: the English bytes, a tab, the gloss bytes, a newline.
+unsigned long long wordListDigest(const std::vector<std::string>& english,
+                                  const std::vector<std::string>& chinese);
+
+std::string headerText(const Header& header);  // three lines
+std::string eventLine(const Event& event);     // one line, with its newline
+
+struct Parsed {
+  enum class Status { complete, cut, bad };
+  Status status = Status::bad;
+  Header header;
+  std::vector<Event> events;
+  // cut: the line where the file stops short (a line without its newline, or the line after the
+  // last when the end line is missing); bad: the first line refused. With the reason.
+  int problemLine = 0;
+  std::string problem;
+  // The program's version differs from the recording's: said, not refused.
+  std::string warning;
+};
+
+// Reads a whole recording. A header that does not match `expected` (format, word list) or any
+// malformed or misplaced line makes it bad; a file that stops short is cut, its events kept.
+Parsed parse(const std::string& text, const Header& expected);
+
+const char* sceneName(Scene scene);  // "start screen" or "battle"
+
+}  // namespace recording

@@ -1,0 +1,3 @@
+#pragma once
+// The program's two scenes, entered in turn forever.
+enum class Scene { start, battle };

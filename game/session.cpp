@@ -1,0 +1,415 @@
+// Recording and replaying a session through the kit's input tap and the outer loop's hooks.
+// The recording is kept in a buffer of whole lines and written at least once a second; a close
+// request, a signal, exit or a crash writes what is buffered and the end line, from wherever the
+// program is, so the file is complete however the session ends.
+#include "session.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "platform.h"
+#include "replay_cursor.h"
+#include "word_bank.h"
+
+#ifndef GLOSSAVO_VERSION
+#define GLOSSAVO_VERSION "unknown"
+#endif
+
+namespace session {
+
+namespace {
+
+using recording::Event;
+using recording::Kind;
+
+// --- recording ----------------------------------------------------------------------------
+
+constexpr double kFlushSeconds = 1.0;
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+// What a signal handler reads: the file, the buffered lines up to gCommitted, and where the
+// session is. Lines are copied in first and counted after, so the handler only sees whole lines.
+int gFd = -1;
+std::string gPath;
+char gBuffer[1 << 16];
+volatile std::sig_atomic_t gCommitted = 0;
+volatile std::sig_atomic_t gFrame = 0;
+volatile std::sig_atomic_t gFrameInBattle = 0;
+volatile std::sig_atomic_t gEnded = 1;
+
+Scene gScene = Scene::start;  // the scene begun last
+int gQuestion = 0;
+bool gKeyDown[256];
+std::time_t (*gClock)() = nullptr;
+std::chrono::steady_clock::time_point gLastFlush;
+
+// Getting the written lines onto the disk takes milliseconds, too long for the game's thread to
+// wait once a second: a thread of the recording's own does it when asked. Its state is made
+// once and never destroyed, since the thread waits on it until the process ends.
+struct DiskSync {
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool wanted = false;
+  int fd = -1;
+};
+DiskSync* gDiskSync = nullptr;
+
+void syncWhenAsked(DiskSync* sync) {
+  std::unique_lock<std::mutex> lock(sync->mutex);
+  for (;;) {
+    sync->wake.wait(lock, [sync] { return sync->wanted; });
+    sync->wanted = false;
+    int fd = sync->fd;
+    lock.unlock();
+    if (fd >= 0) fdatasync(fd);
+    lock.lock();
+  }
+}
+
+void askForDiskSync(int fd) {
+  if (!gDiskSync) {
+    gDiskSync = new DiskSync;
+    // The thread takes no signals: SIGTERM and SIGINT go to the game's thread, the only one
+    // that touches the buffer, so their handler never races a write of it.
+    sigset_t all;
+    sigset_t saved;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &saved);
+    std::thread(syncWhenAsked, gDiskSync).detach();
+    pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+  }
+  std::lock_guard<std::mutex> lock(gDiskSync->mutex);
+  gDiskSync->fd = fd;
+  gDiskSync->wanted = fd >= 0;
+  gDiskSync->wake.notify_one();
+}
+
+// The signals whose handlers end the process (through the kit) are held off while the buffer is
+// written and emptied, so a handler never writes the same lines twice.
+void holdSignals(bool hold, sigset_t* saved) {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGINT);
+  if (hold)
+    sigprocmask(SIG_BLOCK, &set, saved);
+  else
+    sigprocmask(SIG_SETMASK, saved, nullptr);
+}
+
+bool writeAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t written = write(fd, data, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    data += written;
+    size -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+void giveUp(const char* what) {
+  std::fprintf(stderr, "glossavo: cannot write the recording '%s': %s; recording stopped\n", gPath.c_str(),
+               what);
+  gEnded = 1;
+  if (gDiskSync) askForDiskSync(-1);
+  close(gFd);
+  gFd = -1;
+}
+
+void flush() {
+  if (gFd < 0 || gEnded) return;
+  sigset_t saved;
+  holdSignals(true, &saved);
+  bool ok = writeAll(gFd, gBuffer, static_cast<size_t>(gCommitted));
+  int writeError = errno;
+  gCommitted = 0;
+  holdSignals(false, &saved);
+  // On the disk, not only with the system: a power cut loses at most the last second.
+  if (ok) askForDiskSync(gFd);
+  if (!ok) giveUp(std::strerror(writeError));
+  gLastFlush = std::chrono::steady_clock::now();
+}
+
+void append(const std::string& line) {
+  if (gFd < 0 || gEnded) return;
+  if (static_cast<size_t>(gCommitted) + line.size() > sizeof gBuffer) flush();
+  if (gFd < 0) return;
+  std::copy(line.begin(), line.end(), gBuffer + gCommitted);
+  std::atomic_signal_fence(std::memory_order_release);
+  gCommitted = static_cast<std::sig_atomic_t>(gCommitted + static_cast<std::sig_atomic_t>(line.size()));
+}
+
+void appendEvent(Event e) {
+  e.frame = gFrame;
+  e.scene = gFrameInBattle ? Scene::battle : Scene::start;
+  e.question = gQuestion;
+  append(recording::eventLine(e));
+}
+
+// The end line, written from anywhere: a signal handler included, so by hand.
+void writeEnd(const char* reason) {
+  if (gEnded || gFd < 0) return;
+  gEnded = 1;
+  sigset_t saved;
+  holdSignals(true, &saved);
+  char line[64] = "end ";
+  size_t at = 4;
+  char digits[16];
+  size_t count = 0;
+  unsigned frame = static_cast<unsigned>(gFrame);
+  do {
+    digits[count++] = static_cast<char>('0' + frame % 10);
+    frame /= 10;
+  } while (frame > 0);
+  while (count > 0) line[at++] = digits[--count];
+  line[at++] = ' ';
+  line[at++] = gFrameInBattle ? 'b' : 's';
+  line[at++] = ' ';
+  for (const char* r = reason; *r && at < sizeof line - 2; ++r) line[at++] = *r;
+  line[at++] = '\n';
+  if (writeAll(gFd, gBuffer, static_cast<size_t>(gCommitted)) && writeAll(gFd, line, at)) fdatasync(gFd);
+  gCommitted = 0;
+  holdSignals(false, &saved);
+}
+
+void onEnding(platform::Ending why) { writeEnd(why == platform::Ending::close ? "close" : "signal"); }
+
+void onExit() { writeEnd("exit"); }
+
+void onCrash(int signal) {
+  writeEnd("crash");
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+void gaveMouseHit(bool hit) {
+  ++gQuestion;
+  if (!hit) return;
+  Event e;
+  e.kind = Kind::mouseHit;
+  appendEvent(e);
+}
+
+void gaveMouseMsg(const MOUSEMSG& message) {
+  ++gQuestion;
+  Event e;
+  e.kind = Kind::mouseMsg;
+  e.message = message;
+  appendEvent(e);
+}
+
+void gaveKey(int vk, SHORT state) {
+  ++gQuestion;
+  bool down = state < 0;
+  if (vk < 0 || vk > 255 || gKeyDown[vk] == down) return;
+  gKeyDown[vk] = down;
+  Event e;
+  e.kind = Kind::key;
+  e.vk = vk;
+  e.down = down;
+  appendEvent(e);
+}
+
+const platform::InputTap kRecordingTap = {nullptr, nullptr, nullptr, gaveMouseHit, gaveMouseMsg, gaveKey};
+
+std::time_t recordedClock() {
+  std::time_t now = gClock ? gClock() : std::time(nullptr);
+  Event e;
+  e.kind = Kind::seed;
+  e.frame = gFrame + 1;
+  e.scene = gScene;
+  e.seconds = static_cast<long long>(now);
+  append(recording::eventLine(e));
+  return now;
+}
+
+// --- replaying ------------------------------------------------------------------------------
+
+replay::Cursor gCursor;
+
+bool answerMouseHit(bool* hit) {
+  *hit = replay::answerMouseHit(gCursor);
+  return true;
+}
+
+bool answerMouseMsg(MOUSEMSG* message) {
+  *message = replay::answerMouseMsg(gCursor);
+  return true;
+}
+
+bool answerKey(int vk, SHORT* state) {
+  *state = replay::answerKey(gCursor, vk);
+  return true;
+}
+
+const platform::InputTap kReplayTap = {answerMouseHit, answerMouseMsg, answerKey, nullptr, nullptr, nullptr};
+
+bool readWholeFile(const std::string& path, std::string& text) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char chunk[1 << 16];
+  ssize_t got = 0;
+  while ((got = read(fd, chunk, sizeof chunk)) != 0) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) break;
+    text.append(chunk, static_cast<size_t>(got));
+  }
+  int saved = errno;
+  close(fd);
+  errno = saved;
+  return got == 0;
+}
+
+std::time_t replayedClock() { return static_cast<std::time_t>(replay::takeSeed(gCursor)); }
+
+}  // namespace
+
+recording::Header currentHeader() {
+  recording::Header header;
+  header.program = GLOSSAVO_VERSION;
+  header.wordCount = static_cast<int>(fullEnglish.size());
+  header.wordDigest = recording::wordListDigest(fullEnglish, fullChinese);
+  return header;
+}
+
+bool startRecording(const std::string& path, std::time_t (*clock)(), std::string& error) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  std::string header = recording::headerText(currentHeader());
+  if (fd < 0 || !writeAll(fd, header.data(), header.size())) {
+    error = "cannot create the recording '" + path + "': " + std::strerror(errno);
+    if (fd >= 0) close(fd);
+    return false;
+  }
+  gFd = fd;
+  gPath = path;
+  gCommitted = 0;
+  gFrame = 0;
+  gFrameInBattle = 0;
+  gEnded = 0;
+  gScene = Scene::start;
+  gQuestion = 0;
+  for (bool& key : gKeyDown) key = false;
+  gClock = clock;
+  gLastFlush = std::chrono::steady_clock::now();
+  platform::set_input_tap(&kRecordingTap);
+  platform::set_ending_hook(onEnding);
+  static bool handlersSet = false;
+  if (!handlersSet) {
+    handlersSet = true;
+    std::atexit(onExit);
+    // A crash writes the end line too; a handler already there (a sanitizer's) is left alone.
+    for (int signal : kCrashSignals) {
+      struct sigaction current {};
+      if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+        std::signal(signal, onCrash);
+    }
+  }
+  return true;
+}
+
+CycleHooks recordingHooks() {
+  CycleHooks hooks;
+  hooks.clock = recordedClock;
+  hooks.beginScene = [](Scene scene) { gScene = scene; };
+  hooks.beginFrame = [](Scene scene) {
+    gFrame = gFrame + 1;
+    gFrameInBattle = scene == Scene::battle;
+    gQuestion = 0;
+    return true;
+  };
+  hooks.endFrame = [](Scene) {
+    unsigned long long digest = 0;
+    if (gFrame % recording::kDigestPeriod == 0 && platform::canvas_digest(&digest)) {
+      Event e;
+      e.kind = Kind::digest;
+      e.digest = digest;
+      appendEvent(e);
+    }
+    if (std::chrono::steady_clock::now() - gLastFlush >= std::chrono::duration<double>(kFlushSeconds))
+      flush();
+  };
+  return hooks;
+}
+
+void stopRecording() {
+  writeEnd("stop");
+  if (gDiskSync) askForDiskSync(-1);
+  platform::set_input_tap(nullptr);
+  platform::set_ending_hook(nullptr);
+  if (gFd >= 0) close(gFd);
+  gFd = -1;
+}
+
+bool loadRecording(const std::string& path, recording::Parsed& parsed, std::string& error) {
+  std::string text;
+  if (!readWholeFile(path, text)) {
+    error = "cannot read the recording '" + path + "': " + std::strerror(errno);
+    return false;
+  }
+  parsed = recording::parse(text, currentHeader());
+  if (parsed.status == recording::Parsed::Status::bad) {
+    error = path + ": line " + std::to_string(parsed.problemLine) + ": " + parsed.problem;
+    return false;
+  }
+  return true;
+}
+
+ReplayOutcome replay(const recording::Parsed& parsed, const ReplayOptions& options) {
+  ReplayOutcome outcome;
+  outcome.warning = parsed.warning;
+  gCursor = replay::begin(parsed, options.verify);
+  platform::set_input_tap(&kReplayTap);
+
+  CycleHooks hooks;
+  hooks.clock = replayedClock;
+  hooks.beginScene = [&outcome](Scene scene) {
+    replay::beginScene(gCursor, scene);
+    if (scene == Scene::battle) outcome.battles.push_back(BattleSummary());
+  };
+  hooks.beginFrame = [](Scene scene) { return replay::beginFrame(gCursor, scene); };
+  hooks.afterBattleFrame = [&outcome](const Game& game) {
+    BattleSummary& battle = outcome.battles.back();
+    ++battle.frames;
+    battle.score = game.score;
+    battle.hp = game.player.hp;
+  };
+  hooks.endFrame = [&options](Scene) {
+    unsigned long long digest = 0;
+    bool haveDigest = replay::digestDue(gCursor) && platform::canvas_digest(&digest);
+    replay::endFrame(gCursor, haveDigest, digest);
+    if (options.holdAt > 0 && gCursor.frame == options.holdAt) {
+      // What the canvas holds at this frame goes on screen, and stays there until the window
+      // is closed (which ends the program from inside Sleep).
+      FlushBatchDraw();
+      std::printf("holding frame %d\n", gCursor.frame);
+      std::fflush(stdout);
+      for (;;) Sleep(100);
+    }
+  };
+
+  for (;;) {
+    CycleResult cycle = runCycle(hooks);
+    if (cycle.stopped) break;
+  }
+  platform::set_input_tap(nullptr);
+  outcome.status = replay::status(gCursor);
+  outcome.message = replay::report(gCursor);
+  outcome.frames = gCursor.frame;
+  return outcome;
+}
+
+}  // namespace session

@@ -1,0 +1,22 @@
+#pragma once
+// Whether a word-list entry fits where the game draws it: the heads-up line of the battle (the
+// target, after "HP: 10   Score: 99990   Target: "), an enemy's label and the gloss box of the
+// start screen. Measured with the fonts the game draws in, so the limit is the drawing's own.
+#include <string>
+
+// An entry's length in bytes (GBK), whatever its width: the heads-up line is built in a fixed
+// buffer.
+constexpr int kMaxEntryBytes = 64;
+// The heads-up line's budget: the widest score counted on (five digits) and the window's width.
+constexpr int kBudgetHp = 10;
+constexpr int kBudgetScore = 99990;
+constexpr int kBattleWidth = 600;
+constexpr int kStartWidth = 900;
+
+// Empty when `gbk` (one side of a pair, GBK bytes) fits everywhere it is drawn; otherwise the
+// reason it does not, for the player to read.
+std::string entryFitProblem(const std::string& gbk);
+
+// The widest entry, in pixels of the heads-up line's font, that fits after the line's fixed
+// text with the budgeted HP and score.
+int headsUpRoom();

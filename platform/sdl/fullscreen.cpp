@@ -1,0 +1,368 @@
+// Full screen for the windowed backend: the toggle keys, the window manager's requests, the
+// picture's scale and place in a full-screen window, and presenting into it.
+#include "fullscreen.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "core/backend.h"
+#include "core/canvas.h"
+#include "core/damage.h"
+#include "core/frame_diff.h"
+#include "desktop.h"
+#include "sdl/keys.h"
+#include "winshim.h"
+
+namespace sdlfull {
+
+namespace {
+
+SDL_Window* gWindow = nullptr;  // the current window
+int gWidth = 0, gHeight = 0;    // its scene's size in game pixels
+double gWindowedScale = 1;      // its scale as a window on the desktop
+bool gWanted = false;           // full screen is wanted: outlives the window
+bool gActive = false;           // the current window shows the picture full screen
+double gCanvasScale = 1;        // the canvas's device pixels per game pixel while active
+SDL_Point gCentre{0, 0};        // the centre of the last window shown as a window
+bool gHaveCentre = false;
+// Where the window was last seen moving to. A window manager that makes the window full screen
+// moves it (off with its frame, then into the screen's corner) in the moment it does so: a
+// place newer than that moment is no place of the window's own.
+SDL_Point gSeenCentre{0, 0};
+double gSeenAt = -1e9;
+bool gHaveSeen = false;
+constexpr double kSettledMs = 300;
+// X11: after a request of ours, the window manager's state may still say the opposite for a
+// moment: until it agrees (or this time passes) what it says is no request of its own.
+double gAwaitUntil = 0;
+bool gToggleWasDown = false;  // F11, or Alt+Enter, at the last key reading
+double gLastKeyRead = -1e9;
+core::FrameShadow gShown;  // what the full-screen window shows of the canvas
+bool gRepaint = true;      // the window must be painted whole (new, resized, uncovered)
+
+bool on_x11() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::strcmp(driver, "x11") == 0;
+}
+
+Display* x11_display(SDL_Window* window, Window* xwindow) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+  if (xwindow) *xwindow = info.info.x11.window;
+  return info.info.x11.display;
+}
+
+// X11: whether an EWMH window manager runs (it then places, sizes and decorates windows).
+bool x11_window_manager(Display* display) {
+  Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  Atom type;
+  int format;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                  &format, &count, &after, &data) == Success &&
+               count == 1;
+  if (data) XFree(data);
+  return found;
+}
+
+// X11: whether the window manager has the window full screen (_NET_WM_STATE).
+bool x11_wm_full_screen(Display* display, Window xwindow) {
+  Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+  Atom full = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+  Atom type;
+  int format;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool found = false;
+  if (XGetWindowProperty(display, xwindow, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after,
+                         &data) == Success &&
+      data && format == 32) {
+    const long* atoms = reinterpret_cast<const long*>(data);
+    for (unsigned long i = 0; i < count; ++i) found = found || static_cast<Atom>(atoms[i]) == full;
+  }
+  if (data) XFree(data);
+  return found;
+}
+
+// X11: a window of one size tells the window manager so (equal least and largest sizes), and a
+// window manager then keeps a full-screen window at that size in the screen's corner. The bounds
+// go while full screen; SDL puts them back with the window's size afterwards.
+void x11_unbound_size(SDL_Window* window) {
+  Window xwindow = 0;
+  Display* display = x11_display(window, &xwindow);
+  if (!display) return;
+  XSizeHints* hints = XAllocSizeHints();
+  if (!hints) return;
+  long supplied = 0;
+  XGetWMNormalHints(display, xwindow, hints, &supplied);
+  hints->flags &= ~(PMinSize | PMaxSize);
+  XSetWMNormalHints(display, xwindow, hints);
+  XFree(hints);
+}
+
+// Device pixels per window coordinate: 1 on X11, the output's scale on Wayland.
+double pixel_ratio() { return on_x11() ? 1 : gWindowedScale; }
+
+SDL_Rect screen_of(SDL_Window* window) {
+  SDL_Rect bounds{0, 0, 0, 0};
+  if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &bounds) != 0)
+    bounds = {0, 0, 0, 0};
+  return bounds;
+}
+
+// The canvas's scale for a full-screen window of this size (window coordinates).
+double canvas_scale_for(int windowWidth, int windowHeight) {
+  return fit(gWidth, gHeight, windowWidth, windowHeight).scale * pixel_ratio();
+}
+
+void set_canvas_scale(double scale) {
+  if (scale == gCanvasScale) return;
+  gCanvasScale = scale;
+  core::rescale_canvas(scale);
+}
+
+void remember_centre() {
+  SDL_Point centre;
+  if (gWindow && desktop::centre_of(gWindow, &centre)) {
+    gCentre = centre;
+    gHaveCentre = true;
+  }
+}
+
+// Asks for full screen for the current window, shown or not yet.
+void request_full_screen() {
+  if (on_x11()) x11_unbound_size(gWindow);
+  SDL_SetWindowFullscreen(gWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  Window xwindow = 0;
+  Display* display = on_x11() ? x11_display(gWindow, &xwindow) : nullptr;
+  if (display && !x11_window_manager(display)) {
+    // Nobody to ask: the window covers the screen by itself (SDL leaves a full-screen window's
+    // size to the window manager).
+    SDL_Rect screen = screen_of(gWindow);
+    XMoveResizeWindow(display, xwindow, screen.x, screen.y, static_cast<unsigned>(screen.w),
+                      static_cast<unsigned>(screen.h));
+    XFlush(display);
+  }
+  gAwaitUntil = core::now_ms() + 1000;
+  gActive = true;
+  gRepaint = true;
+}
+
+void enter() {
+  if (!gWindow || gActive) return;
+  gWanted = true;
+  request_full_screen();
+  // The screen's size is what the window manager will give; the window's own size corrects it.
+  SDL_Rect screen = screen_of(gWindow);
+  set_canvas_scale(canvas_scale_for(screen.w, screen.h));
+}
+
+// Leaves full screen. `placeBack`: the window is put back at the scene's size, centred where the
+// last window was; a window manager that ended full screen itself restores a place of its own.
+void leave(bool placeBack = true) {
+  gWanted = false;
+  if (!gWindow || !gActive) return;
+  gActive = false;
+  SDL_SetWindowFullscreen(gWindow, 0);
+  gAwaitUntil = core::now_ms() + 1000;
+  if (on_x11() && placeBack) {
+    // The scene's own size at the desktop's scale, centred where the last window was.
+    desktop::x11_size_and_place(gWindow, gWidth, gHeight, gHaveCentre ? &gCentre : nullptr);
+  }
+  set_canvas_scale(gWindowedScale);
+}
+
+// The place the window was last seen at, if it stayed there a while.
+void settle_seen_centre() {
+  if (gHaveSeen && core::now_ms() - gSeenAt >= kSettledMs) {
+    gCentre = gSeenCentre;
+    gHaveCentre = true;
+  }
+  gHaveSeen = false;
+}
+
+void toggle() {
+  if (gActive) {
+    leave();
+  } else {
+    gHaveSeen = false;
+    remember_centre();  // the window is where the player left it
+    enter();
+  }
+}
+
+// Follows a full-screen state the window manager set: its request is honoured like the keys.
+void follow(bool full) {
+  if (full == gActive) return;
+  if (full) {
+    settle_seen_centre();
+    enter();
+  } else {
+    leave(false);
+  }
+}
+}  // namespace
+
+Placement fit(int width, int height, int roomWidth, int roomHeight) {
+  Placement p;
+  if (width < 1 || height < 1 || roomWidth < 1 || roomHeight < 1) return p;
+  p.scale = std::min(double(roomWidth) / width, double(roomHeight) / height);
+  p.x = (roomWidth - core::device_pixels(width, p.scale)) / 2;
+  p.y = (roomHeight - core::device_pixels(height, p.scale)) / 2;
+  return p;
+}
+
+bool active() { return gActive; }
+
+Placement picture() {
+  int w = 0, h = 0;
+  if (gWindow) SDL_GetWindowSize(gWindow, &w, &h);
+  // As the canvas is drawn and placed, which may lag the window's size by a frame.
+  Placement p;
+  p.scale = gCanvasScale / pixel_ratio();
+  p.x = (w - core::device_pixels(gWidth, p.scale)) / 2;
+  p.y = (h - core::device_pixels(gHeight, p.scale)) / 2;
+  return p;
+}
+
+double window_opened(SDL_Window* window, int width, int height, double windowedScale) {
+  gWindow = window;
+  gWidth = width;
+  gHeight = height;
+  gWindowedScale = windowedScale;
+  gActive = false;
+  gShown = {};
+  gRepaint = true;
+  if (!gWanted) {
+    remember_centre();
+    gCanvasScale = windowedScale;
+    return windowedScale;
+  }
+  request_full_screen();
+  SDL_Rect screen = screen_of(window);
+  gCanvasScale = canvas_scale_for(screen.w, screen.h);
+  return gCanvasScale;
+}
+
+bool windowed_centre(SDL_Point* centre) {
+  if (!gActive || !gHaveCentre) return false;
+  *centre = gCentre;
+  return true;
+}
+
+void note_keys(const bool down[256]) {
+  gLastKeyRead = core::now_ms();
+  bool alt = down[VK_MENU] || down[VK_LMENU] || down[VK_RMENU];
+  bool toggleDown = down[VK_F11] || (alt && down[VK_RETURN]);
+  // Only while the window has the keyboard: the server's record is the whole keyboard's.
+  bool focused = gWindow && (SDL_GetWindowFlags(gWindow) & SDL_WINDOW_INPUT_FOCUS);
+  if (toggleDown && !gToggleWasDown && focused) toggle();
+  gToggleWasDown = toggleDown;
+}
+
+void poll_keys(SDL_Window* window) {
+  // A key press lasts several of these; the battle's own key reads (every frame) count too.
+  if (!window || core::now_ms() - gLastKeyRead < 25) return;
+  bool down[256] = {};
+  if (sdlkeys::read_x11_keys(window, down)) note_keys(down);
+}
+
+void note_key_event(const SDL_KeyboardEvent& key) {
+  if (key.type != SDL_KEYDOWN || key.repeat) return;
+  bool f11 = key.keysym.scancode == SDL_SCANCODE_F11;
+  bool altEnter =
+      (key.keysym.scancode == SDL_SCANCODE_RETURN || key.keysym.scancode == SDL_SCANCODE_KP_ENTER) &&
+      (key.keysym.mod & KMOD_ALT);
+  if (f11 || altEnter) toggle();
+}
+
+void note_window_event(const SDL_WindowEvent& event) {
+  if (!gWindow || event.windowID != SDL_GetWindowID(gWindow)) return;
+  switch (event.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      gRepaint = true;
+      if (gActive) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(gWindow, &w, &h);
+        set_canvas_scale(canvas_scale_for(w, h));
+      }
+      break;
+    case SDL_WINDOWEVENT_EXPOSED: gRepaint = true; break;
+    case SDL_WINDOWEVENT_MOVED: {
+      if (gActive) break;
+      // Where the window is, for the window after full screen.
+      settle_seen_centre();
+      gHaveSeen = desktop::centre_of(gWindow, &gSeenCentre);
+      gSeenAt = core::now_ms();
+      break;
+    }
+    default: break;
+  }
+  // Wayland: the compositor's full-screen state is SDL's.
+  if (!on_x11()) follow((SDL_GetWindowFlags(gWindow) & SDL_WINDOW_FULLSCREEN) != 0);
+}
+
+void note_x11_event(const SDL_SysWMmsg* message) {
+  if (!message || message->subsystem != SDL_SYSWM_X11 || !gWindow) return;
+  const XEvent& event = message->msg.x11.event;
+  if (event.type != PropertyNotify) return;
+  Window xwindow = 0;
+  Display* display = x11_display(gWindow, &xwindow);
+  if (!display || event.xproperty.window != xwindow ||
+      event.xproperty.atom != XInternAtom(display, "_NET_WM_STATE", False))
+    return;
+  bool full = x11_wm_full_screen(display, xwindow);
+  if (core::now_ms() < gAwaitUntil) {
+    if (full == gActive) gAwaitUntil = 0;  // our request is answered
+    return;
+  }
+  follow(full);
+}
+
+bool present(SDL_Window* window, cairo_surface_t* canvas) {
+  if (!gActive || window != gWindow) return false;
+  SDL_Surface* target = SDL_GetWindowSurface(window);
+  if (!target || target->format->BytesPerPixel != 4) return false;
+  int width = cairo_image_surface_get_width(canvas), height = cairo_image_surface_get_height(canvas);
+  int stride = cairo_image_surface_get_stride(canvas);
+  const unsigned char* pixels = cairo_image_surface_get_data(canvas);
+  int atX = (target->w - width) / 2, atY = (target->h - height) / 2;
+  if (gRepaint) {
+    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    gShown = {};
+  }
+  std::vector<core::ChangedRect> changed =
+      core::diff_frame(gShown, pixels, width, height, stride, core::touched_segments(width, height));
+  std::vector<SDL_Rect> rects;
+  for (const core::ChangedRect& c : changed) {
+    // The part of the rectangle that lies on the window.
+    int x0 = std::max(c.x, -atX), y0 = std::max(c.y, -atY);
+    int x1 = std::min(c.x + c.w, target->w - atX), y1 = std::min(c.y + c.h, target->h - atY);
+    if (x0 >= x1 || y0 >= y1) continue;
+    SDL_ConvertPixels(
+        x1 - x0, y1 - y0, SDL_PIXELFORMAT_ARGB8888, pixels + size_t(y0) * stride + 4 * size_t(x0), stride,
+        target->format->format,
+        static_cast<unsigned char*>(target->pixels) + size_t(y0 + atY) * target->pitch + 4 * size_t(x0 + atX),
+        target->pitch);
+    rects.push_back({x0 + atX, y0 + atY, x1 - x0, y1 - y0});
+  }
+  if (gRepaint) {
+    SDL_UpdateWindowSurface(window);
+    gRepaint = false;
+  } else if (!rects.empty()) {
+    SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
+  }
+  return true;
+}
+
+}  // namespace sdlfull
