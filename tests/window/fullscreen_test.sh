@@ -101,8 +101,14 @@ for way in bare keys wmctrl; do
     wmctrl) drive windowmove "$start" 300 150 ;;
   esac
   sleep 0.5
+  # Without a window manager the move is ours to wait for (a busy server may take its time).
+  [ $way = bare ] && wait_geometry "$start" "100 100 900 600"
   read -r x y w h <<<"$(client_geometry "$start")"
   centre="$((x + w / 2)) $((y + h / 2))"
+  # The pointer rests on the game, as a player's does before a key: without a window manager the
+  # keyboard goes to the window under the pointer.
+  drive mousemove $((x + w / 2)) $((y + h / 2))
+  sleep 0.2
 
   # Full screen: 900 x 600 at 1280 / 900 is 1280 x 853, 85 pixels from the top.
   if [ $way = wmctrl ]; then wmctrl -i -r "$start" -b add,fullscreen; else press_f11; fi

@@ -86,15 +86,16 @@ grep -q '^d 60 s ' "$rec" || fail "after $(($(now_ms) - began)) ms the recording
 game_running || fail "the game ended on the start screen"
 
 STEP="recording: battles until a shot hits and HP is lost"
-# The first enemy comes at once, alone, and while it is alone the target is its word: a player
-# who goes for it at once hits it. Later shots carry other targets and cost HP. A battle that
-# brought no hit is left with Esc for another one.
+# The first enemy comes at once, alone, and while it is alone the target is its word. Later, each
+# shot carries the word of one of the living enemies: a shot at the lowest enemy above the ship
+# hits now and then and costs HP otherwise. A battle that brought no hit (HP runs out after ten
+# misses) is left with Esc for another one.
 hit=no
 lost=no
 for attempt in 1 2 3 4 5; do
   open_battle "$start_window"
   battle=$WINDOW
-  for look in 1 2 3 4 5 6; do aim_and_fire; done
+  for look in $(seq 1 15); do aim_and_fire; done
   while read -r score hp; do
     [ "$score" -ge 10 ] && hit=yes
     [ "$hp" -lt 10 ] && lost=yes

@@ -15,6 +15,8 @@
 #include "outer_loop.h"
 #include "recording.h"
 #include "session.h"
+#include "word_bank.h"
+#include "word_list.h"
 
 namespace {
 
@@ -185,6 +187,28 @@ TEST_F(Recording, AnotherVersionOfTheProgramIsSaidAndReplayedAllTheSame) {
   EXPECT_NE(parsed.warning.find("recorded by version 0.0.1 of the program"), std::string::npos)
       << parsed.warning;
   session::ReplayOutcome outcome = replayFile(path);
+  EXPECT_EQ(outcome.status, 0) << outcome.message;
+  std::remove(path.c_str());
+}
+
+TEST_F(Recording, ASessionPlayedWithAnotherWordListReplaysOnlyWithThatList) {
+  const WordList bank{fullEnglish, fullChinese};
+  WordList own;
+  for (size_t i = 0; i < 40; ++i) {  // the bank's first 40 pairs, last first
+    own.english.push_back(bank.english[39 - i]);
+    own.chinese.push_back(bank.chinese[39 - i]);
+  }
+  useWordList(own);
+  std::string path = recordScriptedSession("own");
+  useWordList(bank);
+  recording::Parsed parsed;
+  std::string error;
+  EXPECT_FALSE(session::loadRecording(path, parsed, error));
+  EXPECT_NE(error.find("line 3: recorded with another word list (40 words"), std::string::npos) << error;
+
+  useWordList(own);
+  session::ReplayOutcome outcome = replayFile(path);
+  useWordList(bank);
   EXPECT_EQ(outcome.status, 0) << outcome.message;
   std::remove(path.c_str());
 }
