@@ -23,10 +23,10 @@ TEST(RawKeyState, FollowsEventsAndTakesTheServersStateWhenStale) {
   using sdlkeys::RawKeyState;
   enum Kind { Press, Release, Server, Read };
   struct Step {
-    Kind kind;
-    int code;               // Press, Release
-    Keymap server;          // Server: the keyboard as the server tells it
-    bool esc, left, space;  // Read: what is down
+    Kind kind = Read;
+    int code = 0;                                   // Press, Release
+    Keymap server;                                  // Server: the keyboard as the server tells it
+    bool esc = false, left = false, space = false;  // Read: what is down
   } steps[] = {
       // Held before the game followed any event (Esc across the START click): the first state
       // taken from the server has it.
