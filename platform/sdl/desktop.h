@@ -3,6 +3,8 @@
 // window must fit, where a new window goes, the window's icon, and which display server to use.
 #include <SDL.h>
 
+struct _XDisplay;  // Xlib's Display, kept out of this header with its macros
+
 namespace desktop {
 
 struct Frame {  // the window manager's decorations around a client area, in device pixels
@@ -34,6 +36,10 @@ double x11_size_and_place(SDL_Window* window, int width, int height, const SDL_P
 void x11_note_frame(SDL_Window* window);
 // Wayland: device pixels per game pixel of the window created at the game's size.
 double wayland_scale(SDL_Window* window, int width);
+
+// X11: the connection behind the window, and the X window itself into *xwindow when that is not
+// null; null when the window is null or not an X11 one.
+_XDisplay* x11_display(SDL_Window* window, unsigned long* xwindow = nullptr);
 
 // X11: Xft.dpi from the display's resource database (null when unset). The pointer stays valid
 // until the next call.

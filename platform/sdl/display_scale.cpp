@@ -24,6 +24,10 @@ bool parse_number(const char* text, double* value) {
   return end != text && *end == '\0' && std::isfinite(*value);
 }
 
+Frame gFrame;  // the window manager's frame, as last measured or asked for
+bool gFrameKnown = false;
+}  // namespace
+
 Display* x11_display(SDL_Window* window, Window* xwindow) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -31,10 +35,6 @@ Display* x11_display(SDL_Window* window, Window* xwindow) {
   if (xwindow) *xwindow = info.info.x11.window;
   return info.info.x11.display;
 }
-
-Frame gFrame;  // the window manager's frame, as last measured or asked for
-bool gFrameKnown = false;
-}  // namespace
 
 double scale_from_settings(const char* gdkScale, const char* xftDpi) {
   double value = 0;

@@ -52,14 +52,6 @@ bool on_x11() {
   return driver && std::strcmp(driver, "x11") == 0;
 }
 
-Display* x11_display(SDL_Window* window, Window* xwindow) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
-  if (xwindow) *xwindow = info.info.x11.window;
-  return info.info.x11.display;
-}
-
 // X11: whether an EWMH window manager runs (it then places, sizes and decorates windows).
 bool x11_window_manager(Display* display) {
   Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
@@ -99,7 +91,7 @@ bool x11_wm_full_screen(Display* display, Window xwindow) {
 // go while full screen; SDL puts them back with the window's size afterwards.
 void x11_unbound_size(SDL_Window* window) {
   Window xwindow = 0;
-  Display* display = x11_display(window, &xwindow);
+  Display* display = desktop::x11_display(window, &xwindow);
   if (!display) return;
   XSizeHints* hints = XAllocSizeHints();
   if (!hints) return;
@@ -144,7 +136,7 @@ void request_full_screen() {
   if (on_x11()) x11_unbound_size(gWindow);
   SDL_SetWindowFullscreen(gWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
   Window xwindow = 0;
-  Display* display = on_x11() ? x11_display(gWindow, &xwindow) : nullptr;
+  Display* display = on_x11() ? desktop::x11_display(gWindow, &xwindow) : nullptr;
   if (display && !x11_window_manager(display)) {
     // Nobody to ask: the window covers the screen by itself (SDL leaves a full-screen window's
     // size to the window manager).
@@ -317,7 +309,7 @@ void note_x11_event(const SDL_SysWMmsg* message) {
   const XEvent& event = message->msg.x11.event;
   if (event.type != PropertyNotify) return;
   Window xwindow = 0;
-  Display* display = x11_display(gWindow, &xwindow);
+  Display* display = desktop::x11_display(gWindow, &xwindow);
   if (!display || event.xproperty.window != xwindow ||
       event.xproperty.atom != XInternAtom(display, "_NET_WM_STATE", False))
     return;

@@ -265,13 +265,6 @@ void handle(const SDL_Event& e) {
   }
 }
 
-Display* x11_display(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
-  return info.info.x11.display;
-}
-
 void open(int width, int height) {
   start_video();
   SDL_Point oldCentre{0, 0};
@@ -296,7 +289,7 @@ void open(int width, int height) {
   if (onX11) sdlkeys::stop_x11_key_events(gWindow);
   if (onX11) sdlfocus::window_opened(gWindow);
   if (onX11) rawkeys::resync();
-  gDisplay = onX11 ? x11_display(gWindow) : nullptr;
+  gDisplay = onX11 ? desktop::x11_display(gWindow) : nullptr;
   double scale = onX11 ? desktop::x11_size_and_place(gWindow, width, height, replacing ? &oldCentre : nullptr)
                        : desktop::wayland_scale(gWindow, width);
   gOwnSize = {0, 0};

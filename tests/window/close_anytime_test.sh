@@ -11,12 +11,12 @@ send_close=$BUILD_DIR/send-close
 [ -x "$send_close" ] || fail "$send_close is missing: build the send-close target"
 rounds=${CLOSE_ROUNDS:-3}
 
-# A game folder whose four sprites are large files of noise (1024 x 1024 pixels with alpha, the
-# most a sprite may have, which no compression shrinks), so that starting a battle takes a
-# noticeable while (about 0.4 s of CPU on a quiet machine).
+# A game folder whose four sprites are large files of noise (2048 x 2048 pixels with alpha, which
+# no compression shrinks), so that starting a battle takes a noticeable while (about half a
+# second of CPU on a quiet machine).
 slow=$ARTIFACTS/slow-sprites
 mkdir -p "$slow"
-convert -size 1024x1024 xc: +noise Random -alpha set -channel A -fx 'rand()' +channel "PNG32:$slow/plan.png" ||
+convert -size 2048x2048 xc: -alpha set -channel RGBA +noise Random +channel "PNG32:$slow/plan.png" ||
   fail "cannot make the noise sprite"
 for name in 子弹.png guai1.png guai2.png; do cp "$slow/plan.png" "$slow/$name"; done
 cp "$BUILD_DIR/glossavo" "$slow/"

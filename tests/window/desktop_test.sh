@@ -24,24 +24,9 @@ source "$here/lib.sh" "$1"
 STEP=$DESKTOP_CASE
 keep_display_busy
 WM_PID=
-stop_wm() { if [ -n "$WM_PID" ]; then kill "$WM_PID" 2>/dev/null || true; wait "$WM_PID" 2>/dev/null || true; fi; }
 trap 'status=$?; stop_wm; (exit $status); cleanup' EXIT
 
-start_wm() {
-  openbox >"$ARTIFACTS/openbox.log" 2>&1 &
-  WM_PID=$!
-  local deadline=$(($(now_ms) + 5000))
-  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-    [ "$(now_ms)" -lt "$deadline" ] || fail "openbox did not start"
-    sleep 0.1
-  done
-}
 
-# client_geometry WINDOW: "X Y W H" of the client area on the screen.
-client_geometry() {
-  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
-    /^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print x, y, w, h}'
-}
 
 # frame_extents WINDOW: "LEFT RIGHT TOP BOTTOM" of the window manager's frame.
 frame_extents() { xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ','; }
@@ -86,12 +71,14 @@ dpi192 | dpi144)
   # The START label at scale 1, for comparison: the game's region x 370..529, y 380..439.
   start_game
   wait_window 900x600
+  wait_drawn "$WINDOW" scale1
   sleep 0.5
   screenshot "$WINDOW" scale1
   stop_game
   echo "Xft.dpi: $dpi" | xrdb -merge
   start_game
   wait_window "$start"
+  wait_drawn "$WINDOW" scaled
   sleep 0.5
   screenshot "$WINDOW" scaled
   if [ "$dpi" = 192 ]; then

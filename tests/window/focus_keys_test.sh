@@ -23,8 +23,6 @@ finish() {
   cleanup
 }
 trap finish EXIT
-hold() { HELD_NOW="$HELD_NOW $1"; drive keydown "$1"; }
-let_go() { drive keyup "$1"; HELD_NOW=${HELD_NOW// $1/}; }
 
 # The leftmost and rightmost x of the ship's wing tips (the only pixels of exactly #FF4C4C).
 wing_span() {

@@ -19,23 +19,8 @@ read -r SCREEN_W SCREEN_H <<<"$(xdotool getdisplaygeometry)"
 [ "$SCREEN_W" -eq 1280 ] && [ "$SCREEN_H" -eq 1024 ] || fail "the screen is ${SCREEN_W}x$SCREEN_H, not 1280x1024"
 
 WM_PID=
-stop_wm() { if [ -n "$WM_PID" ]; then kill "$WM_PID" 2>/dev/null || true; wait "$WM_PID" 2>/dev/null || true; fi; }
 trap 'status=$?; xdotool keyup F11 Return alt 2>/dev/null || true; stop_wm; (exit $status); cleanup' EXIT
-start_wm() {
-  openbox --sm-disable >"$ARTIFACTS/openbox.log" 2>&1 &
-  WM_PID=$!
-  local deadline=$(($(now_ms) + 5000))
-  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-    [ "$(now_ms)" -lt "$deadline" ] || fail "openbox did not start"
-    sleep 0.1
-  done
-}
 
-# client_geometry WINDOW: "X Y W H" of the client area on the screen.
-client_geometry() {
-  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
-    /^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print x, y, w, h}'
-}
 
 # The F11 key as a person presses it: held a tenth of a second. Through the server, as a
 # keyboard's keys are (the game reads the keyboard's state).
@@ -95,6 +80,7 @@ for way in bare keys wmctrl; do
   start_game
   wait_window 900x600
   start=$WINDOW
+  wait_drawn "$start" "$way-first-frame"  # the game is up before a person moves its window
   case $way in
     bare) drive windowmove "$start" 100 100 ;;
     keys) drive windowmove "$start" 60 120 ;;

@@ -20,8 +20,6 @@ finish() {
   cleanup
 }
 trap finish EXIT
-hold() { HELD_NOW="$HELD_NOW $1"; drive keydown "$1"; }
-let_go() { drive keyup "$1"; HELD_NOW=${HELD_NOW// $1/}; }
 
 # A click as a person makes it: press, hold about 100 ms, let go.
 person_click() {

@@ -149,6 +149,18 @@ screenshot() {
 
 shot() { echo "$ARTIFACTS/$1.png"; }
 
+# wait_drawn WINDOW NAME: screenshots the window into NAME until it shows more than black, for up
+# to 5 s: a new game's first frame waits for its fonts, which a busy machine may take a while over.
+wait_drawn() {
+  local deadline=$(($(now_ms) + 5000))
+  screenshot "$1" "$2"
+  until [ "$(convert "$(shot "$2")" -format '%[fx:mean > 0]' info:)" = 1 ]; do
+    [ "$(now_ms)" -lt "$deadline" ] || fail "window $1 is still black 5 s after it opened"
+    sleep 0.1
+    screenshot "$1" "$2"
+  done
+}
+
 # count_colour NAME GEOMETRY COLOUR: how many pixels of the region (WxH+X+Y) have exactly COLOUR (#RRGGBB).
 count_colour() {
   timeout 10 convert "$(shot "$1")" -crop "$2" +repage -alpha off -fill '#010203' +opaque "$3" \
@@ -220,3 +232,29 @@ wait_exit() {
   wait "$GAME_PID" || EXIT_STATUS=$?
   GAME_PID=
 }
+
+# A window manager for the tests that need one: start_wm starts openbox and waits until it
+# manages the screen (WM_PID is its process); stop_wm ends it.
+WM_PID=
+start_wm() {
+  openbox --sm-disable >"$ARTIFACTS/openbox.log" 2>&1 &
+  WM_PID=$!
+  local deadline=$(($(now_ms) + 5000))
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    [ "$(now_ms)" -lt "$deadline" ] || fail "openbox did not start"
+    sleep 0.1
+  done
+}
+stop_wm() { if [ -n "$WM_PID" ]; then kill "$WM_PID" 2>/dev/null || true; wait "$WM_PID" 2>/dev/null || true; fi; }
+
+# client_geometry WINDOW: "X Y W H" of the client area on the screen.
+client_geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+    /^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print x, y, w, h}'
+}
+
+# hold KEY / let_go KEY: a key held through the server, as a keyboard's is; HELD_NOW lists the
+# keys held, for a test's exit trap to let go of.
+HELD_NOW=
+hold() { HELD_NOW="$HELD_NOW $1"; drive keydown "$1"; }
+let_go() { drive keyup "$1"; HELD_NOW=${HELD_NOW// $1/}; }

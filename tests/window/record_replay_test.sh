@@ -103,6 +103,10 @@ for attempt in 1 2 3 4 5; do
   [ "$hit" = yes ] && [ "$lost" = yes ] && break
   press_escape "$battle"
   start_window=$WINDOW
+  # A person looks at the new start screen before clicking: the window manager may still be
+  # placing it when it first appears.
+  wait_drawn "$start_window" "start-$attempt"
+  sleep 0.3
 done
 echo "a hit $hit, HP lost $lost, in $attempt battles"
 [ "$hit" = yes ] || fail "no shot hit its enemy in $attempt battles"

@@ -3,8 +3,8 @@
 // Either scene takes --words FILE, the game's own option: the same list, checked the same way.
 // Replays a seeded battle with scripted keys, or a start screen with scripted mouse messages,
 // and prints its state after every frame as JSON.
-// glossavo-trace --replay FILE [--verify] [--sprites DIR] [--words FILE]: replays a recorded session headless.
-// glossavo-trace --digest PNG: the digest of a picture, as a recording gives the canvas's.
+// glossavo-trace --replay FILE [--verify] [--sprites DIR] [--words FILE]: replays a recorded session
+// headless. glossavo-trace --digest PNG: the digest of a picture, as a recording gives the canvas's.
 #include <cstdio>
 #include <iostream>
 #include <string>
