@@ -65,15 +65,8 @@ battle=$WINDOW
 sleep 0.5
 
 STEP="keys held while another program has the focus"
-xmessage -name glossavo-other -title glossavo-other -geometry 300x100+0+0 "another program" 2>/dev/null &
-OTHER_PID=$!
-other=
-deadline=$(($(now_ms) + 5000))
-while [ -z "$other" ] && [ "$(now_ms)" -lt "$deadline" ]; do
-  other=$(xdotool search --name '^glossavo-other$' 2>/dev/null | head -n 1 || true)
-  sleep 0.05
-done
-[ -n "$other" ] || fail "xmessage opened no window"
+open_other_program 300x100+0+0
+other=$OTHER_WINDOW
 activate "$other"
 sleep 0.3
 screenshot "$battle" before

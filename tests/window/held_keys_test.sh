@@ -80,15 +80,8 @@ STEP="a key let go while another program has the focus"
 let_go Right
 # The other program's window is there first, so that the ship, steered left from the right edge,
 # is still on its way when Left is let go: a stuck key would keep it moving.
-xmessage -name glossavo-other -title glossavo-other -geometry 200x80+0+0 "another program" 2>/dev/null &
-OTHER_PID=$!
-other=
-deadline=$(($(now_ms) + 5000))
-while [ -z "$other" ] && [ "$(now_ms)" -lt "$deadline" ]; do
-  other=$(xdotool search --name '^glossavo-other$' 2>/dev/null | head -n 1 || true)
-  sleep 0.05
-done
-[ -n "$other" ] || fail "xmessage opened no window"
+open_other_program 200x80+0+0
+other=$OTHER_WINDOW
 drive windowfocus --sync "$battle"
 hold Left
 sleep 0.2

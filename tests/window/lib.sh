@@ -258,3 +258,17 @@ client_geometry() {
 HELD_NOW=
 hold() { HELD_NOW="$HELD_NOW $1"; drive keydown "$1"; }
 let_go() { drive keyup "$1"; HELD_NOW=${HELD_NOW// $1/}; }
+
+# open_other_program GEOMETRY: another client's window (xmessage), as a person keeps one open
+# beside the game; sets OTHER_PID and OTHER_WINDOW.
+open_other_program() {
+  xmessage -name glossavo-other -title glossavo-other -geometry "$1" "another program" 2>/dev/null &
+  OTHER_PID=$!
+  OTHER_WINDOW=
+  local deadline=$(($(now_ms) + 5000))
+  while [ -z "$OTHER_WINDOW" ] && [ "$(now_ms)" -lt "$deadline" ]; do
+    OTHER_WINDOW=$(xdotool search --name '^glossavo-other$' 2>/dev/null | head -n 1 || true)
+    sleep 0.05
+  done
+  [ -n "$OTHER_WINDOW" ] || fail "xmessage opened no window"
+}
