@@ -151,13 +151,13 @@ shot() { echo "$ARTIFACTS/$1.png"; }
 
 # wait_drawn WINDOW NAME: screenshots the window into NAME until it shows more than black, for up
 # to 5 s: a new game's first frame waits for its fonts, which a busy machine may take a while over.
+# A window found but not yet mapped cannot be read yet: that is tried again too.
 wait_drawn() {
   local deadline=$(($(now_ms) + 5000))
-  screenshot "$1" "$2"
-  until [ "$(convert "$(shot "$2")" -format '%[fx:mean > 0]' info:)" = 1 ]; do
-    [ "$(now_ms)" -lt "$deadline" ] || fail "window $1 is still black 5 s after it opened"
+  until timeout 10 import -window "$1" "$(shot "$2")" 2>>"$ARTIFACTS/import.log" &&
+    [ "$(convert "$(shot "$2")" -format '%[fx:mean > 0]' info:)" = 1 ]; do
+    [ "$(now_ms)" -lt "$deadline" ] || fail "window $1 shows nothing but black 5 s after it opened"
     sleep 0.1
-    screenshot "$1" "$2"
   done
 }
 
