@@ -39,13 +39,18 @@ press_alt_enter() {
   drive keyup alt
 }
 
-# wait_geometry WINDOW "X Y W H": waits up to 5 s for the window's client area to be there.
-wait_geometry() {
-  local deadline=$(($(now_ms) + 5000))
+# geometry_within WINDOW "X Y W H" MS: true when the window's client area is there within MS ms.
+geometry_within() {
+  local deadline=$(($(now_ms) + $3))
   until [ "$(client_geometry "$1")" = "$2" ]; do
-    [ "$(now_ms)" -lt "$deadline" ] || fail "window $1 is at $(client_geometry "$1"), not $2"
+    [ "$(now_ms)" -lt "$deadline" ] || return 1
     sleep 0.05
   done
+}
+
+# wait_geometry WINDOW "X Y W H": waits up to 5 s for the window's client area to be there.
+wait_geometry() {
+  geometry_within "$1" "$2" 5000 || fail "window $1 is at $(client_geometry "$1"), not $2"
 }
 
 # check_picture NAME X Y W H: the screenshot NAME (of the whole screen) is black all around the
@@ -97,7 +102,17 @@ for way in bare keys wmctrl; do
   sleep 0.2
 
   # Full screen: 900 x 600 at 1280 / 900 is 1280 x 853, 85 pixels from the top.
-  if [ $way = wmctrl ]; then wmctrl -i -r "$start" -b add,fullscreen; else press_f11; fi
+  if [ $way = wmctrl ]; then
+    wmctrl -i -r "$start" -b add,fullscreen
+  else
+    press_f11
+    # Without a window manager a press that comes with the pointer's arrival can go unseen (the
+    # keyboard follows the pointer there); a person presses again.
+    if [ $way = bare ] && ! geometry_within "$start" "0 0 1280 1024" 3000; then
+      echo "bare: F11 pressed again" >&2
+      press_f11
+    fi
+  fi
   wait_geometry "$start" "0 0 1280 1024"
   check_picture "$way-start" 0 85 1280 853
 

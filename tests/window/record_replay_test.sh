@@ -92,7 +92,7 @@ STEP="recording: battles until a shot hits and HP is lost"
 # misses) is left with Esc for another one.
 hit=no
 lost=no
-for attempt in 1 2 3 4 5; do
+for attempt in $(seq 1 10); do
   open_battle "$start_window"
   battle=$WINDOW
   for look in $(seq 1 15); do aim_and_fire; done
