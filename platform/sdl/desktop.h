@@ -3,7 +3,8 @@
 // window must fit, where a new window goes, the window's icon, and which display server to use.
 #include <SDL.h>
 
-struct _XDisplay;  // Xlib's Display, kept out of this header with its macros
+// Xlib's Display (its name, not ours), declared here to keep Xlib's macros out of this header.
+struct _XDisplay;  // NOLINT(bugprone-reserved-identifier)
 
 namespace desktop {
 
@@ -39,6 +40,7 @@ double wayland_scale(SDL_Window* window, int width);
 
 // X11: the connection behind the window, and the X window itself into *xwindow when that is not
 // null; null when the window is null or not an X11 one.
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
 _XDisplay* x11_display(SDL_Window* window, unsigned long* xwindow = nullptr);
 
 // X11: Xft.dpi from the display's resource database (null when unset). The pointer stays valid
