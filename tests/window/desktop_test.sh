@@ -142,11 +142,7 @@ wm)
   startCentre="$((x + w / 2)) $((y + h / 2))"
   open_battle "$WINDOW"
   sleep 0.3
-  read -r x y w h <<<"$(client_geometry "$WINDOW")"
-  read -r cx cy <<<"$startCentre"
-  echo "start window centred at ($cx, $cy), battle at ($((x + w / 2)), $((y + h / 2)))"
-  dx=$((x + w / 2 - cx)) dy=$((y + h / 2 - cy))
-  [ "${dx#-}" -le 3 ] && [ "${dy#-}" -le 3 ] || fail "the battle is not centred where the start window was"
+  expect_centred "$WINDOW" "$startCentre" "the battle"
 
   STEP="minimised for 3 s"
   battle=$WINDOW

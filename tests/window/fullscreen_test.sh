@@ -132,11 +132,7 @@ for way in bare keys wmctrl; do
   wait_window 600x800
   [ "$WINDOW" = "$battle" ] || fail "leaving full screen opened another window"
   sleep 0.5
-  read -r x y w h <<<"$(client_geometry "$battle")"
-  read -r cx cy <<<"$centre"
-  echo "$way: start window centred at ($cx, $cy); after full screen the battle window is ${w}x$h centred at ($((x + w / 2)), $((y + h / 2)))"
-  dx=$((x + w / 2 - cx)) dy=$((y + h / 2 - cy))
-  [ "${dx#-}" -le 3 ] && [ "${dy#-}" -le 3 ] || fail "the battle window is not centred where the start window was"
+  expect_centred "$battle" "$centre" "the battle window after full screen"
   timeout 10 import -window root "$ARTIFACTS/$way-battle-window.png" 2>>"$ARTIFACTS/import.log" || true
 
   # Esc, held across the change: a start window of its own size.

@@ -272,3 +272,14 @@ open_other_program() {
   done
   [ -n "$OTHER_WINDOW" ] || fail "xmessage opened no window"
 }
+
+# expect_centred WINDOW "CX CY" WHAT: the window's client area is centred within 3 pixels of CX, CY
+# (where the window it followed was centred).
+expect_centred() {
+  local x y w h cx cy dx dy
+  read -r x y w h <<<"$(client_geometry "$1")"
+  read -r cx cy <<<"$2"
+  echo "${STEP:+$STEP: }$3: was centred at ($cx, $cy), now ${w}x$h centred at ($((x + w / 2)), $((y + h / 2)))"
+  dx=$((x + w / 2 - cx)) dy=$((y + h / 2 - cy))
+  [ "${dx#-}" -le 3 ] && [ "${dy#-}" -le 3 ] || fail "$3 is not centred where the window before it was"
+}
