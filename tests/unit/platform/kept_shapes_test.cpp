@@ -15,7 +15,9 @@
 #include "core/device.h"
 #include "core/shape_spans.h"
 #include "graphics.h"
+#include "platform.h"
 #include "stand_in_backend.h"
+#include "start.h"
 
 namespace {
 constexpr int kW = 120, kH = 90;
@@ -48,6 +50,24 @@ std::vector<uint32_t> devicePixels() {
     out.insert(out.end(), row, row + cairo_image_surface_get_width(s));
   }
   return out;
+}
+
+// Every device pixel of the canvas, reduced to 64 bits.
+uint64_t canvasHash() {
+  cairo_surface_t* s = surface();
+  cairo_surface_flush(s);
+  uint64_t hash = 14695981039346656037ULL;
+  const unsigned char* data = cairo_image_surface_get_data(s);
+  for (int y = 0; y < cairo_image_surface_get_height(s); ++y) {
+    const unsigned char* row = data + size_t(y) * cairo_image_surface_get_stride(s);
+    int bytes = 4 * cairo_image_surface_get_width(s), x = 0;
+    for (uint64_t two; x + 8 <= bytes; x += 8) {  // two pixels a step
+      std::memcpy(&two, row + x, 8);
+      hash = (hash ^ two) * 1099511628211ULL;
+    }
+    for (; x < bytes; ++x) hash = (hash ^ row[x]) * 1099511628211ULL;
+  }
+  return hash;
 }
 
 // What a draw leaves: the canvas's pixels and the segments it reported touched.
@@ -194,5 +214,38 @@ TEST(KeptShapes, ShapesOfTheStartScreenAndAClippedCanvas) {
     core::keep_shapes(true);
     drawOver(4, RGB(9, 9, 9), RGB(8, 8, 8), c.draw);  // made and kept
     expectSame(cairo, drawOver(3, RGB(1, 2, 3), RGB(200, 100, 50), c.draw), c.what, 2);
+  }
+}
+
+// The start screen's frames, every device pixel, with shapes kept and without: the sun and the
+// button come from their spans from the second frame on, the turning rays once they come round
+// again (the whole turn at scale 1), and the button grows under the pointer and shrinks again.
+TEST(KeptShapes, StartScreenFramesAreTheSameKeptOrNot) {
+  struct Case {
+    double scale;
+    int frames;
+  } cases[] = {{1, 700}, {2, 120}, {1280.0 / 900.0, 120}};
+  for (const Case& c : cases) {
+    std::vector<uint64_t> frames[2];
+    for (bool keep : {false, true}) {
+      core::keep_shapes(keep);
+      standin::open(900, 600, c.scale);
+      BeginBatchDraw();
+      crt_srand(5);
+      Start::UI = false;
+      Start::UIa = 0;
+      Start::Screen screen = Start::openScreen();
+      for (int frame = 0; frame < c.frames; ++frame) {
+        if (frame == 40) platform::push_mouse(WM_MOUSEMOVE, 450, 410);  // onto the button
+        if (frame == 80) platform::push_mouse(WM_MOUSEMOVE, 100, 500);
+        Start::runFrame(screen);
+        FlushBatchDraw();
+        frames[keep].push_back(canvasHash());
+      }
+      EndBatchDraw();
+    }
+    for (int frame = 0; frame < c.frames; ++frame)
+      ASSERT_EQ(frames[0][size_t(frame)], frames[1][size_t(frame)])
+          << "frame " << frame << " at scale " << c.scale;
   }
 }
