@@ -10,6 +10,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "canvas.h"
 #include "device.h"
 #include "pixels.h"
@@ -105,6 +109,23 @@ void make_key(std::string& key, const ShapeCall& call, int width, int height, do
   key.append(reinterpret_cast<const char*>(call.params), sizeof(int) * size_t(call.count));
 }
 
+// The end of the run of bytes equal to row[x] that starts at x, at most `end`: eight bytes a
+// step, since most of a shape's box is empty or inside it.
+int run_end(const unsigned char* row, int x, int end) {
+  const uint64_t same = row[x] * 0x0101010101010101ULL;
+  for (uint64_t eight; x + 8 <= end; x += 8) {
+    std::memcpy(&eight, row + x, 8);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (uint64_t differ = eight ^ same)
+      return x + __builtin_ctzll(differ) / 8;  // the first byte that differs
+#else
+    if (eight != same) break;
+#endif
+  }
+  while (x < end && row[x] == (same & 0xFF)) ++x;
+  return x;
+}
+
 // Rasterises the call into the scratch mask with cairo and reads its pixels back as spans,
 // leaving the mask all zero again. False when its pixels are not all of one coverage (they
 // always are without antialiasing) or the shape is too large to keep.
@@ -136,9 +157,10 @@ bool rasterise(const ShapeCall& call, int width, int height, double scale, Kept&
     cairo_surface_flush(surface);
     for (int y = y0; y <= y1; ++y) {
       unsigned char* row = data + size_t(y) * stride;
-      for (int x = x0; x <= x1; ++x) {
+      for (int x = x0, end; x <= x1; x = end) {
+        end = run_end(row, x, x1 + 1);
         if (row[x] == 255)
-          row[x] = kFillMark;
+          std::memset(row + x, kFillMark, size_t(end - x));
         else if (row[x])
           binary = false;
       }
@@ -154,16 +176,12 @@ bool rasterise(const ShapeCall& call, int width, int height, double scale, Kept&
   for (int y = y0; y <= y1; ++y) {
     unsigned char* row = data + size_t(y) * stride;
     int count = 0;
-    for (int x = x0; x <= x1;) {
+    for (int x = x0, end; x <= x1; x = end) {
       unsigned char v = row[x];
-      if (!v) {
-        ++x;
-        continue;
-      }
-      int from = x;
-      while (x <= x1 && row[x] == v) ++x;
+      end = run_end(row, x, x1 + 1);
+      if (!v) continue;
       if (v != 255 && v != kFillMark) binary = false;
-      out.spans.push_back(Span{uint16_t(from), uint16_t(x - 1), uint16_t(v == 255)});
+      out.spans.push_back(Span{uint16_t(x), uint16_t(end - 1), uint16_t(v == 255)});
       ++count;
     }
     if (count > 255) binary = false;
@@ -178,6 +196,15 @@ size_t size_of(const std::string& key, const Kept& kept) {
   return key.size() + kept.counts.size() + kept.spans.size() * sizeof(Span) + 2 * sizeof(Kept);
 }
 
+// Pixels from..to (not included) get one value, four a step where SSE2 is there.
+void fill_span(uint32_t* from, uint32_t* to, uint32_t value) {
+#if defined(__SSE2__)
+  const __m128i four = _mm_set1_epi32(static_cast<int>(value));
+  for (; to - from >= 4; from += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(from), four);
+#endif
+  for (; from < to; ++from) *from = value;
+}
+
 // Writes the kept spans into the canvas in the colours in force.
 void paint(cairo_surface_t* surface, const Kept& kept) {
   if (kept.spans.empty()) return;
@@ -189,7 +216,7 @@ void paint(cairo_surface_t* surface, const Kept& kept) {
   for (size_t r = 0; r < kept.counts.size(); ++r) {
     uint32_t* row = reinterpret_cast<uint32_t*>(data + (size_t(kept.top) + r) * stride);
     for (int i = 0; i < kept.counts[r]; ++i, ++span)
-      std::fill(row + span->x0, row + span->x1 + 1, colour[span->line]);
+      fill_span(row + span->x0, row + span->x1 + 1, colour[span->line]);
   }
   cairo_surface_mark_dirty_rectangle(surface, kept.left, kept.top, kept.right - kept.left + 1,
                                      static_cast<int>(kept.counts.size()));
