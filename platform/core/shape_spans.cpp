@@ -172,7 +172,7 @@ bool rasterise(const ShapeCall& call, int width, int height, double scale, Kept&
   out.top = y0;
   out.left = x0;
   out.right = x1;
-  out.counts.assign(size_t(y1 - y0 + 1), 0);
+  out.counts.assign(size_t(y1) - y0 + 1, 0);
   for (int y = y0; y <= y1; ++y) {
     unsigned char* row = data + size_t(y) * stride;
     int count = 0;
@@ -186,7 +186,7 @@ bool rasterise(const ShapeCall& call, int width, int height, double scale, Kept&
     }
     if (count > 255) binary = false;
     out.counts[size_t(y - y0)] = uint8_t(std::min(count, 255));
-    std::memset(row + x0, 0, size_t(x1 - x0 + 1));
+    std::memset(row + x0, 0, size_t(x1) - x0 + 1);
   }
   cairo_surface_mark_dirty_rectangle(surface, x0, y0, x1 - x0 + 1, y1 - y0 + 1);
   return binary;
