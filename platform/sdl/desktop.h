@@ -46,6 +46,10 @@ _XDisplay* x11_display(SDL_Window* window, unsigned long* xwindow = nullptr);
 // X11: Xft.dpi from the display's resource database (null when unset). The pointer stays valid
 // until the next call.
 const char* x11_xft_dpi(SDL_Window* window);
+// X11: whether an EWMH window manager runs (it then places, sizes and decorates windows). The
+// root's _NET_SUPPORTING_WM_CHECK counts only while the window it names still exists: a window
+// manager that was killed leaves the property behind.
+bool x11_window_manager(_XDisplay* display);
 // X11: the frame the window manager will put around the not yet mapped window, asked for with
 // _NET_REQUEST_FRAME_EXTENTS; false without a window manager or answer.
 bool x11_frame_before_map(SDL_Window* window, Frame* frame);

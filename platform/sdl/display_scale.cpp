@@ -131,24 +131,44 @@ const char* x11_xft_dpi(SDL_Window* window) {
   return result;
 }
 
+bool x11_window_manager(Display* display) {
+  Window root = DefaultRootWindow(display);
+  Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;  // no EWMH window manager ever ran
+  Atom type;
+  int format;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  Window named = 0;
+  if (XGetWindowProperty(display, root, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                         &data) == Success &&
+      data && count == 1 && format == 32)
+    named = static_cast<Window>(*reinterpret_cast<const unsigned long*>(data));
+  if (data) XFree(data);
+  if (named == 0) return false;
+  // The window manager's check window is a child of the root; asking the root for its children
+  // tells whether it still exists without an X error.
+  Window rootBack = 0, parent = 0, *children = nullptr;
+  unsigned n = 0;
+  bool exists = false;
+  if (XQueryTree(display, root, &rootBack, &parent, &children, &n))
+    for (unsigned i = 0; i < n && !exists; ++i) exists = children[i] == named;
+  if (children) XFree(children);
+  return exists;
+}
+
 bool x11_frame_before_map(SDL_Window* window, Frame* frame) {
   Window xwindow = 0;
   Display* display = x11_display(window, &xwindow);
   if (!display) return false;
   Window root = DefaultRootWindow(display);
-  Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
   Atom request = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", True);
   Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
-  if (check == None || request == None) return false;  // no EWMH window manager ever ran
+  if (request == None || !x11_window_manager(display)) return false;
   Atom type;
   int format;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  bool managed = XGetWindowProperty(display, root, check, 0, 1, False, XA_WINDOW, &type, &format, &count,
-                                    &after, &data) == Success &&
-                 count == 1;
-  if (data) XFree(data);
-  if (!managed) return false;
 
   XEvent message{};
   message.xclient.type = ClientMessage;

@@ -52,21 +52,6 @@ bool on_x11() {
   return driver && std::strcmp(driver, "x11") == 0;
 }
 
-// X11: whether an EWMH window manager runs (it then places, sizes and decorates windows).
-bool x11_window_manager(Display* display) {
-  Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
-  if (check == None) return false;
-  Atom type;
-  int format;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
-                                  &format, &count, &after, &data) == Success &&
-               count == 1;
-  if (data) XFree(data);
-  return found;
-}
-
 // X11: whether the window manager has the window full screen (_NET_WM_STATE).
 bool x11_wm_full_screen(Display* display, Window xwindow) {
   Atom state = XInternAtom(display, "_NET_WM_STATE", False);
@@ -137,7 +122,7 @@ void request_full_screen() {
   SDL_SetWindowFullscreen(gWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
   Window xwindow = 0;
   Display* display = on_x11() ? desktop::x11_display(gWindow, &xwindow) : nullptr;
-  if (display && !x11_window_manager(display)) {
+  if (display && !desktop::x11_window_manager(display)) {
     // Nobody to ask: the window covers the screen by itself (SDL leaves a full-screen window's
     // size to the window manager).
     SDL_Rect screen = screen_of(gWindow);
@@ -256,17 +241,13 @@ void note_keys(const bool down[256]) {
   gLastKeyRead = core::now_ms();
   bool alt = down[VK_MENU] || down[VK_LMENU] || down[VK_RMENU];
   bool toggleDown = down[VK_F11] || (alt && down[VK_RETURN]);
-  // Only while the window has the keyboard: the server's record is the whole keyboard's.
-  bool focused = gWindow && (SDL_GetWindowFlags(gWindow) & SDL_WINDOW_INPUT_FOCUS);
-  if (toggleDown && !gToggleWasDown && focused) toggle();
+  if (toggleDown && !gToggleWasDown && gWindow) toggle();
   gToggleWasDown = toggleDown;
 }
 
-void poll_keys(SDL_Window* window) {
+bool keys_due() {
   // A key press lasts several of these; the battle's own key reads (every frame) count too.
-  if (!window || core::now_ms() - gLastKeyRead < 25) return;
-  bool down[256] = {};
-  if (sdlkeys::read_x11_keys(window, down)) note_keys(down);
+  return core::now_ms() - gLastKeyRead >= 25;
 }
 
 void note_key_event(const SDL_KeyboardEvent& key) {

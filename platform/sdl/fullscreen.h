@@ -36,11 +36,13 @@ double window_opened(SDL_Window* window, int width, int height, double windowedS
 // the last windowed window's centre (true), since the full-screen window has the screen's.
 bool windowed_centre(SDL_Point* centre);
 
-// Key state as the backend reads it (X11: from the server): F11, or Enter with Alt held, going
-// down toggles full screen. The keys stay as they are for the game.
+// Key state as the backend reads it (X11: from the server), with the keys that do not count for
+// the game's window (the keyboard is another program's) already up: F11, or Enter with Alt held,
+// going down toggles full screen. The keys stay as they are for the game.
 void note_keys(const bool down[256]);
-// X11: when no key was read for a while, reads them (the window takes no key events).
-void poll_keys(SDL_Window* window);
+// X11: true when no key was read for a while, so the backend reads them for F11 and Alt+Enter
+// (the window takes no key events).
+bool keys_due();
 // A key event (Wayland, where the window takes them).
 void note_key_event(const SDL_KeyboardEvent& key);
 // A window event of the current window: the window manager's state and the window's size.

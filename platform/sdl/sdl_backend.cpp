@@ -418,6 +418,8 @@ void pump_if_needed() {
     pump_sdl();
 }
 
+bool read_keys(bool down[256]);
+
 void poll() {
   if (!gVideoReady) return;
   // The game asks for input many times a frame (every key it reads, every mouse look): look at
@@ -427,7 +429,9 @@ void poll() {
   if (now - lastLook < 1.0) return;
   lastLook = now;
   pump_if_needed();
-  if (gDisplay) sdlfull::poll_keys(gWindow);
+  // X11: the window takes no key events, so F11 and Alt+Enter are looked for in the key state.
+  bool down[256] = {};
+  if (gDisplay && gWindow && sdlfull::keys_due()) read_keys(down);
 }
 
 bool read_keys(bool down[256]) {

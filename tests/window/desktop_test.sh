@@ -15,7 +15,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 if [ -z "${DESKTOP_CASE:-}" ]; then
   for entry in ${DESKTOP_CASES:-dpi192:3000x2000 dpi144:2000x1400 small:1366x768 wm:1280x1024 wayland:1280x1024}; do
     echo "== ${entry%%:*}"
-    DESKTOP_CASE=${entry%%:*} xvfb-run -a -s "-screen 0 ${entry#*:}x24 -noreset" bash "$0" "$1"
+    DESKTOP_CASE=${entry%%:*} SCREEN=${entry#*:} bash "$here/own_display.sh" "$0" "$1"
   done
   exit 0
 fi

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Full screen on a 1280 x 1024 screen, as a player and a window manager ask for it:
-#   bare     with no window manager, F11 fills the screen, START's scaled place opens a
-#            full-screen battle and F11 gives back the window.
+#   bare     with no window manager (one ran and was killed, leaving its mark on the root window),
+#            F11 fills the screen, START's scaled place opens a full-screen battle and F11 gives
+#            back the window.
 #   keys     under openbox: F11 fills the screen with the start screen at 1280 x 853, centred on black; a
 #            person's click on START's scaled place opens the battle, full screen too (768 x 1024
 #            between black sides); Alt+Enter gives back a 600 x 800 window centred where the
@@ -39,18 +40,13 @@ press_alt_enter() {
   drive keyup alt
 }
 
-# geometry_within WINDOW "X Y W H" MS: true when the window's client area is there within MS ms.
-geometry_within() {
-  local deadline=$(($(now_ms) + $3))
-  until [ "$(client_geometry "$1")" = "$2" ]; do
-    [ "$(now_ms)" -lt "$deadline" ] || return 1
-    sleep 0.05
-  done
-}
-
 # wait_geometry WINDOW "X Y W H": waits up to 5 s for the window's client area to be there.
 wait_geometry() {
-  geometry_within "$1" "$2" 5000 || fail "window $1 is at $(client_geometry "$1"), not $2"
+  local deadline=$(($(now_ms) + 5000))
+  until [ "$(client_geometry "$1")" = "$2" ]; do
+    [ "$(now_ms)" -lt "$deadline" ] || fail "window $1 is at $(client_geometry "$1"), not $2"
+    sleep 0.05
+  done
 }
 
 # check_picture NAME X Y W H: the screenshot NAME (of the whole screen) is black all around the
@@ -81,7 +77,16 @@ click_at() {
 
 for way in bare keys wmctrl; do
   STEP=$way
-  [ $way = bare ] || [ -n "$WM_PID" ] || start_wm
+  if [ $way = bare ]; then
+    # A window manager that dies leaves _NET_SUPPORTING_WM_CHECK on the root window behind.
+    start_wm
+    kill -KILL "$WM_PID"
+    stop_wm
+    WM_PID=
+    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "the killed window manager left no mark"
+  elif [ -z "$WM_PID" ]; then
+    start_wm
+  fi
   start_game
   wait_window 900x600
   start=$WINDOW
@@ -106,12 +111,6 @@ for way in bare keys wmctrl; do
     wmctrl -i -r "$start" -b add,fullscreen
   else
     press_f11
-    # Without a window manager a press that comes with the pointer's arrival can go unseen (the
-    # keyboard follows the pointer there); a person presses again.
-    if [ $way = bare ] && ! geometry_within "$start" "0 0 1280 1024" 3000; then
-      echo "bare: F11 pressed again" >&2
-      press_f11
-    fi
   fi
   wait_geometry "$start" "0 0 1280 1024"
   check_picture "$way-start" 0 85 1280 853

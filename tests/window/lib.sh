@@ -150,13 +150,13 @@ screenshot() {
 shot() { echo "$ARTIFACTS/$1.png"; }
 
 # wait_drawn WINDOW NAME: screenshots the window into NAME until it shows more than black, for up
-# to 5 s: a new game's first frame waits for its fonts, which a busy machine may take a while over.
+# to 15 s: a new game's first frame waits for its fonts, which a busy machine may take a while over.
 # A window found but not yet mapped cannot be read yet: that is tried again too.
 wait_drawn() {
-  local deadline=$(($(now_ms) + 5000))
+  local deadline=$(($(now_ms) + 15000))
   until timeout 10 import -window "$1" "$(shot "$2")" 2>>"$ARTIFACTS/import.log" &&
     [ "$(convert "$(shot "$2")" -format '%[fx:mean > 0]' info:)" = 1 ]; do
-    [ "$(now_ms)" -lt "$deadline" ] || fail "window $1 shows nothing but black 5 s after it opened"
+    [ "$(now_ms)" -lt "$deadline" ] || fail "window $1 shows nothing but black 15 s after it opened"
     sleep 0.1
   done
 }
