@@ -3,17 +3,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "canvas.h"
 #include "device.h"
 #include "full_rows.h"
 #include "pixels.h"
 #include "platform.h"
+#include "shape_spans.h"
 
 using core::attributes;
 using core::canvas_cr;
 
-namespace {
+namespace core {
 
 void set_line_style(cairo_t* cr) {
   const core::DrawAttributes& a = attributes();
@@ -38,6 +41,11 @@ void path_changed_pixels(cairo_t* cr, int box[4]) {
   box[2] = static_cast<int>(std::ceil(x1 + reach)) + 1;
   box[3] = static_cast<int>(std::ceil(y1 + reach)) + 1;
 }
+}  // namespace core
+
+namespace {
+using core::path_changed_pixels;
+using core::set_line_style;
 
 void fill_then_outline(cairo_t* cr) {
   set_line_style(cr);
@@ -65,7 +73,8 @@ void circle_path(cairo_t* cr, int x, int y, int radius) {
   cairo_close_path(cr);
 }
 
-void ellipse_path(cairo_t* cr, int left, int top, int right, int bottom) {
+void ellipse_path(cairo_t* cr, const int* box, int /*count*/) {
+  int left = box[0], top = box[1], right = box[2], bottom = box[3];
   double rx = (right - left) / 2.0, ry = (bottom - top) / 2.0;
   cairo_new_path(cr);
   if (rx <= 0 || ry <= 0) return;
@@ -75,6 +84,51 @@ void ellipse_path(cairo_t* cr, int left, int top, int right, int bottom) {
   cairo_arc(cr, 0, 0, 1, 0, 6.283185307179586);
   cairo_restore(cr);
   cairo_close_path(cr);
+}
+
+void polygon_path(cairo_t* cr, const int* xy, int count) {
+  cairo_new_path(cr);
+  cairo_move_to(cr, xy[0] + 0.5, xy[1] + 0.5);
+  for (int i = 2; i + 1 < count; i += 2) cairo_line_to(cr, xy[i] + 0.5, xy[i + 1] + 0.5);
+  cairo_close_path(cr);
+}
+
+// left, top, right, bottom (in order), then the corners' ellipse width and height.
+void round_rect_path(cairo_t* cr, const int* p, int /*count*/) {
+  double x0 = p[0] + 0.5, y0 = p[1] + 0.5, x1 = p[2] + 0.5, y1 = p[3] + 0.5;
+  double rx = std::min(p[4] / 2.0, (x1 - x0) / 2), ry = std::min(p[5] / 2.0, (y1 - y0) / 2);
+  cairo_new_path(cr);
+  if (rx <= 0 || ry <= 0) {
+    cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+    return;
+  }
+  // Four quarter ellipses joined by the straight edges.
+  const double quarter = 1.5707963267948966;
+  struct Corner {
+    double cx, cy, from;
+  } corners[4] = {{x1 - rx, y0 + ry, -quarter},
+                  {x1 - rx, y1 - ry, 0},
+                  {x0 + rx, y1 - ry, quarter},
+                  {x0 + rx, y0 + ry, 2 * quarter}};
+  for (const Corner& c : corners) {
+    cairo_save(cr);
+    cairo_translate(cr, c.cx, c.cy);
+    cairo_scale(cr, rx, ry);
+    cairo_arc(cr, 0, 0, 1, c.from, c.from + quarter);
+    cairo_restore(cr);
+  }
+  cairo_close_path(cr);
+}
+
+// Path makers, told apart in the kept shapes.
+enum ShapeKind { kEllipse, kPolygon, kRoundRect };
+
+// A filled and outlined shape: from its kept spans where it can be, otherwise through cairo.
+void fill_and_outline(const core::ShapeCall& call) {
+  if (core::draw_kept_shape(call)) return;
+  cairo_t* cr = canvas_cr();
+  call.path(cr, call.params, call.count);
+  fill_then_outline(cr);
 }
 }  // namespace
 
@@ -153,47 +207,30 @@ void fillrectangle(int left, int top, int right, int bottom) {
 }
 
 void fillellipse(int left, int top, int right, int bottom) {
-  cairo_t* cr = canvas_cr();
-  ellipse_path(cr, left, top, right, bottom);
-  fill_then_outline(cr);
+  const int box[4] = {left, top, right, bottom};
+  fill_and_outline({kEllipse, box, 4, true, ellipse_path});
 }
 
 void fillpolygon(const POINT* points, int count) {
   if (!points || count < 2) return;
-  cairo_t* cr = canvas_cr();
-  cairo_new_path(cr);
-  cairo_move_to(cr, points[0].x + 0.5, points[0].y + 0.5);
-  for (int i = 1; i < count; ++i) cairo_line_to(cr, points[i].x + 0.5, points[i].y + 0.5);
-  cairo_close_path(cr);
-  fill_then_outline(cr);
+  // Most polygons are a few points: their coordinates stay on the stack.
+  int few[32];
+  std::vector<int> many;
+  int* xy = few;
+  if (count > 16) {
+    many.resize(2 * size_t(count));
+    xy = many.data();
+  }
+  for (int i = 0; i < count; ++i) {
+    xy[2 * size_t(i)] = points[i].x;
+    xy[2 * size_t(i) + 1] = points[i].y;
+  }
+  fill_and_outline({kPolygon, xy, 2 * count, true, polygon_path});
 }
 
 void fillroundrect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight) {
   if (right < left) std::swap(left, right);
   if (bottom < top) std::swap(top, bottom);
-  cairo_t* cr = canvas_cr();
-  double x0 = left + 0.5, y0 = top + 0.5, x1 = right + 0.5, y1 = bottom + 0.5;
-  double rx = std::min(ellipseWidth / 2.0, (x1 - x0) / 2), ry = std::min(ellipseHeight / 2.0, (y1 - y0) / 2);
-  cairo_new_path(cr);
-  if (rx <= 0 || ry <= 0) {
-    cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
-  } else {
-    // Four quarter ellipses joined by the straight edges.
-    const double quarter = 1.5707963267948966;
-    struct Corner {
-      double cx, cy, from;
-    } corners[4] = {{x1 - rx, y0 + ry, -quarter},
-                    {x1 - rx, y1 - ry, 0},
-                    {x0 + rx, y1 - ry, quarter},
-                    {x0 + rx, y0 + ry, 2 * quarter}};
-    for (const Corner& c : corners) {
-      cairo_save(cr);
-      cairo_translate(cr, c.cx, c.cy);
-      cairo_scale(cr, rx, ry);
-      cairo_arc(cr, 0, 0, 1, c.from, c.from + quarter);
-      cairo_restore(cr);
-    }
-    cairo_close_path(cr);
-  }
-  fill_then_outline(cr);
+  const int p[6] = {left, top, right, bottom, ellipseWidth, ellipseHeight};
+  fill_and_outline({kRoundRect, p, 6, true, round_rect_path});
 }
