@@ -150,10 +150,12 @@ hold_and_look() {
   [ -n "$wanted" ] || fail "the recording has no digest of frame $frame"
   (cd "$BUILD_DIR" && exec ./glossavo --replay "$rec" --hold-at "$frame") >"$log" 2>&1 &
   GAME_PID=$!
-  deadline=$(($(now_ms) + 120000))
+  # A replay in a window runs at the game's own pace: up to frame FRAME it takes about as long as
+  # the play it recorded did, and a busy machine may take longer.
+  deadline=$(($(now_ms) + played_ms * 3 / 2 + 60000))
   until grep -q "^holding frame $frame$" "$log"; do
     game_running || fail "the replay ended before frame $frame: $(tail -n 2 "$log")"
-    [ "$(now_ms)" -lt "$deadline" ] || fail "the replay did not reach frame $frame in 120 s"
+    [ "$(now_ms)" -lt "$deadline" ] || fail "the replay did not reach frame $frame in $((played_ms * 3 / 2000 + 60)) s"
     if [ -n "$busy" ]; then
       # The window may be replaced under the pointer: a move that misses it is no failure.
       xdotool mousemove --window "$(game_windows | tail -n 1)" $((RANDOM % 500)) $((RANDOM % 500)) 2>/dev/null || true
