@@ -96,11 +96,16 @@ lost=no
 for attempt in $(seq 1 10); do
   open_battle "$start_window"
   battle=$WINDOW
-  for look in $(seq 1 15); do aim_and_fire; done
-  while read -r score hp; do
-    [ "$score" -ge 10 ] && hit=yes
-    [ "$hp" -lt 10 ] && lost=yes
-  done < <(replay_partial)
+  # Every third shot, a look at what the recording holds so far: enough play once both came.
+  for look in $(seq 1 15); do
+    aim_and_fire
+    [ $((look % 3)) -eq 0 ] || continue
+    while read -r score hp; do
+      [ "$score" -ge 10 ] && hit=yes
+      [ "$hp" -lt 10 ] && lost=yes
+    done < <(replay_partial)
+    [ "$hit" = yes ] && [ "$lost" = yes ] && break
+  done
   [ "$hit" = yes ] && [ "$lost" = yes ] && break
   press_escape "$battle"
   start_window=$WINDOW
