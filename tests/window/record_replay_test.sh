@@ -42,26 +42,25 @@ pixels_of() {
 }
 
 # aim_and_fire: as a player aims: a look at the battle, the ship steered under the lowest enemy
-# above it (its wing tips are the only #FF4C4C pixels; every sprite's outline is #0C0F28), a
-# second look to steer again where the first was off (a busy machine draws fewer frames a
-# second than the hold assumes), then Space held for a moment.
+# above it (its wing tips are the only #FF4C4C pixels; every sprite's outline is #0C0F28), then
+# Space held for a moment.
 aim_and_fire() {
-  local ship_x ship_y enemy_x dx key look
-  for look in 1 2 3; do
-    screenshot "$battle" aim
-    read -r ship_x ship_y < <(pixels_of aim '#FF4C4C' | awk -F, '{x += $1; y += $2; n++} END {if (n) print int(x / n), int(y / n)}') || true
-    [ -n "${ship_x:-}" ] || return 0
-    enemy_x=$(pixels_of aim '#0C0F28' | awk -F, -v sy="$ship_y" '$2 > 40 && $2 < sy - 60 && $2 > low {low = $2; x = $1} END {print x}')
-    [ -n "$enemy_x" ] || break
+  local ship_x ship_y enemy_x dx key
+  screenshot "$battle" aim
+  read -r ship_x ship_y < <(pixels_of aim '#FF4C4C' | awk -F, '{x += $1; y += $2; n++} END {if (n) print int(x / n), int(y / n)}') || true
+  [ -n "${ship_x:-}" ] || return 0
+  enemy_x=$(pixels_of aim '#0C0F28' | awk -F, -v sy="$ship_y" '$2 > 40 && $2 < sy - 60 && $2 > low {low = $2; x = $1} END {print x}')
+  if [ -n "$enemy_x" ]; then
     dx=$((enemy_x - ship_x))
     key=Right
     [ "$dx" -lt 0 ] && key=Left && dx=$((-dx))
-    [ "$dx" -gt 8 ] || break
-    # Ten pixels a frame, a frame about every 21 ms.
-    drive keydown "$key"
-    sleep "$(awk -v d="$dx" 'BEGIN {printf "%.3f", d * 0.0021}')"
-    drive keyup "$key"
-  done
+    if [ "$dx" -gt 8 ]; then
+      # Ten pixels a frame, a frame about every 21 ms.
+      drive keydown "$key"
+      sleep "$(awk -v d="$dx" 'BEGIN {printf "%.3f", d * 0.0021}')"
+      drive keyup "$key"
+    fi
+  fi
   drive keydown space
   sleep 0.4
   drive keyup space
@@ -182,11 +181,14 @@ hold_and_look() {
 STEP="replay in a real window"
 first_start=$(awk '$1 == "d" && $3 == "s" {print $2; exit}' "$rec")
 first_battle=$(awk '$1 == "d" && $3 == "b" {print $2; exit}' "$rec")
-last=$(awk '$1 == "d" {f = $2} END {print f}' "$rec")
+# The third look: ten seconds of battle later (or the last digest, if sooner), with live input
+# busy all the way. A window replay runs at the game's pace, so a later frame would only cost
+# the time of the play before it.
+later=$(awk -v b="$first_battle" '$1 == "d" && $2 <= b + 600 {f = $2} END {print f}' "$rec")
 hold_and_look "$first_start" replay-start
 hold_and_look "$first_battle" replay-battle
-hold_and_look "$last" replay-last busy
-echo "window replay: frames $first_start, $first_battle and $last match the recording"
+hold_and_look "$later" replay-later busy
+echo "window replay: frames $first_start, $first_battle and $later match the recording"
 
 STEP="SIGTERM ends a recording cleanly"
 GAME_ARGS=(--record "$ARTIFACTS/term.rec")
