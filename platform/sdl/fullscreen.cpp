@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -42,6 +43,10 @@ constexpr double kSettledMs = 300;
 // X11: after a request of ours, the window manager's state may still say the opposite for a
 // moment: until it agrees (or this time passes) what it says is no request of its own.
 double gAwaitUntil = 0;
+// After the window manager ends full screen, it restores a place of its own, which may not be
+// where the last window was (the window may never have been shown as a window): until then, each
+// move it makes is answered by putting the window back there.
+double gPlaceBackUntil = 0;
 bool gToggleWasDown = false;  // F11, or Alt+Enter, at the last key reading
 double gLastKeyRead = -1e9;
 core::FrameShadow gShown;  // what the full-screen window shows of the canvas
@@ -138,6 +143,7 @@ void request_full_screen() {
 void enter() {
   if (!gWindow || gActive) return;
   gWanted = true;
+  gPlaceBackUntil = 0;
   request_full_screen();
   // The screen's size is what the window manager will give; the window's own size corrects it.
   SDL_Rect screen = screen_of(gWindow);
@@ -156,6 +162,7 @@ void leave(bool placeBack = true) {
     // The scene's own size at the desktop's scale, centred where the last window was.
     desktop::x11_size_and_place(gWindow, gWidth, gHeight, gHaveCentre ? &gCentre : nullptr);
   }
+  if (on_x11() && !placeBack && gHaveCentre) gPlaceBackUntil = core::now_ms() + 1000;
   set_canvas_scale(gWindowedScale);
 }
 
@@ -216,6 +223,7 @@ double window_opened(SDL_Window* window, int width, int height, double windowedS
   gWindow = window;
   gWidth = width;
   gHeight = height;
+  gPlaceBackUntil = 0;
   gWindowedScale = windowedScale;
   gActive = false;
   gShown = {};
@@ -273,6 +281,12 @@ void note_window_event(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_EXPOSED: gRepaint = true; break;
     case SDL_WINDOWEVENT_MOVED: {
       if (gActive) break;
+      SDL_Point centre;
+      if (core::now_ms() < gPlaceBackUntil && desktop::centre_of(gWindow, &centre) &&
+          (std::abs(centre.x - gCentre.x) > 2 || std::abs(centre.y - gCentre.y) > 2)) {
+        desktop::x11_size_and_place(gWindow, gWidth, gHeight, &gCentre);
+        break;
+      }
       // Where the window is, for the window after full screen.
       settle_seen_centre();
       gHaveSeen = desktop::centre_of(gWindow, &gSeenCentre);
