@@ -12,19 +12,8 @@ need_display
 command -v openbox >/dev/null || fail "openbox is not installed (tools/install-deps test installs it)"
 
 WM_PID=
-stop_wm() {
-  [ -z "$WM_PID" ] && return 0
-  kill "$WM_PID" 2>/dev/null || true
-  wait "$WM_PID" 2>/dev/null || true
-}
 trap 'status=$?; stop_wm; (exit $status); cleanup' EXIT
-openbox --sm-disable >"$ARTIFACTS/openbox.log" 2>&1 &
-WM_PID=$!
-deadline=$(($(now_ms) + 5000))
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-  [ "$(now_ms)" -lt "$deadline" ] || fail "openbox did not start"
-  sleep 0.1
-done
+start_wm
 
 trace=$BUILD_DIR/glossavo-trace
 rec=$ARTIFACTS/session.rec
