@@ -52,10 +52,7 @@ activate() {
   done
 }
 
-openbox --sm-disable >"$ARTIFACTS/openbox.log" 2>&1 &
-WM_PID=$!
-sleep 1
-process_running "$WM_PID" || fail "openbox did not start: $(tail -n 3 "$ARTIFACTS/openbox.log")"
+start_wm
 xset r off
 
 start_game

@@ -27,10 +27,7 @@ run_probe() {  # what, then environment settings for the probe
 run_probe "scale 1, bare Xvfb" GDK_SCALE=1
 run_probe "scale 2, bare Xvfb" GDK_SCALE=2
 command -v openbox >/dev/null || fail "openbox is not installed (tools/install-deps test installs it)"
-openbox --sm-disable >"$ARTIFACTS/openbox.log" 2>&1 &
-WM_PID=$!
-sleep 1
-process_running "$WM_PID" || fail "openbox did not start: $(tail -n 3 "$ARTIFACTS/openbox.log")"
+start_wm
 run_probe "scale 1, openbox" GDK_SCALE=1
 run_probe "scale 2, openbox" GDK_SCALE=2
 echo "present readback: every frame shown exactly at scale 1 and 2"

@@ -21,10 +21,7 @@ stop_helpers() {
 }
 trap 'stop_helpers; cleanup' EXIT
 
-openbox --sm-disable >"$ARTIFACTS/openbox.log" 2>&1 &
-WM_PID=$!
-sleep 1
-process_running "$WM_PID" || fail "openbox did not start: $(tail -n 3 "$ARTIFACTS/openbox.log")"
+start_wm
 # Load on the X server: whole-screen grabs, one after another.
 (while :; do import -window root miff:- >/dev/null 2>&1; sleep 0.05; done) &
 LOAD_PID=$!
