@@ -8,12 +8,6 @@ source "$(dirname "$0")/lib.sh" "$1"
 need_display
 
 WM_PID=
-stop_wm() {
-  [ -n "$WM_PID" ] || return 0
-  kill "$WM_PID" 2>/dev/null || true
-  wait "$WM_PID" 2>/dev/null || true
-  WM_PID=
-}
 trap 'stop_wm; cleanup' EXIT
 
 run_probe() {  # what, then environment settings for the probe
