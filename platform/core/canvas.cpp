@@ -17,6 +17,7 @@
 #include "device.h"
 #include "font_pages.h"
 #include "full_rows.h"
+#include "held_frame.h"
 #include "input.h"
 #include "platform.h"
 
@@ -81,6 +82,7 @@ volatile uint64_t* frame_counter() {
 
 void present_now() {
   if (!gWindowOpen) return;
+  finish_held_frame();
   if (backend().pacesPresents) {
     // Never two presents closer than one display frame: wait out the remainder, to the fraction
     // of a millisecond and no longer, on the window's events (one sleep unless input comes).
@@ -177,6 +179,7 @@ void detach_canvas() {
   cairo_surface_set_device_scale(own, gWindowScale, gWindowScale);
   replace_surface(image.dc, own);
   gCanvasInWindow = false;
+  held_frame_unknown();
 }
 
 void rescale_canvas(double scale) {
@@ -203,6 +206,7 @@ void rescale_canvas(double scale) {
   replace_surface(image.dc, made);
   gCanvasInWindow = false;
   damage_all();
+  held_frame_unknown();
   gDirty = true;
 }
 
@@ -214,12 +218,14 @@ void catch_up() {
 }  // namespace
 
 void canvas_changed() {
+  held_frame_unknown();
   damage_all();
   gDirty = true;
   catch_up();
 }
 
 void canvas_changed(int x0, int y0, int x1, int y1) {
+  held_frame_unknown();
   damage_box(x0, y0, x1, y1);
   gDirty = true;
   catch_up();
@@ -229,6 +235,8 @@ void pump() {
   backend().poll();
   catch_up();
 }
+
+bool batch_drawing() { return gBatch; }
 }  // namespace core
 
 using namespace core;
@@ -266,6 +274,7 @@ HWND initgraph(int width, int height, int /*flag*/) {
   image.width = width;
   image.height = height;
   damage_all();  // a new canvas: nothing known of it, all of it to show
+  held_frame_unknown();
   gAttributes = default_attributes();
   gDirty = true;
   if (!gBatch) present_now();
@@ -296,6 +305,10 @@ void EndBatchDraw() {
 }
 
 void cleardevice() {
+  if (gAttributes.bkColor == BLACK && holding_calls()) {
+    hold_rows(0, canvas().getheight() - 1, 0);
+    return;
+  }
   if (gAttributes.bkColor == BLACK && canvas().dc && canvas().dc->cr && gWindowScale == 1) {
     // The common case, and the fastest: every byte zero, as a fresh canvas is. The rows are
     // held like a full-width line's, so only what was drawn since the last clear is cleared.

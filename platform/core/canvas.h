@@ -30,6 +30,8 @@ void canvas_changed();
 void canvas_changed(int x0, int y0, int x1, int y1);
 // Lets the backend take pending input and, outside batch mode, show what was drawn.
 void pump();
+// Batch drawing is on: frames are shown only when the program presents them.
+bool batch_drawing();
 // Waits until the window server has read the pixels of the last present, when the backend said
 // it may not have (present_in_flight). Everything that changes the canvas calls it first
 // (settle_full_rows does).

@@ -2,6 +2,7 @@
 #include "damage.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -81,16 +82,22 @@ void damage_all() {
 }
 
 void paint_full_row(uint32_t* pixels, int y, uint32_t value) {
+  paint_row_segments(pixels, y, value, 0, INT32_MAX);
+}
+
+void paint_row_segments(uint32_t* pixels, int y, uint32_t value, int s0, int s1) {
   Damage& d = current();
   if (!d.surface || y < 0 || y >= d.height) return;
   size_t row = size_t(y) * d.across;
-  for (int s = 0; s < d.across;) {
+  s0 = std::max(s0, 0);
+  s1 = std::min(s1, d.across - 1);
+  for (int s = s0; s <= s1;) {
     if (d.known[row + s] == value) {
       ++s;
       continue;
     }
     int first = s;
-    for (; s < d.across && d.known[row + s] != value; ++s) {
+    for (; s <= s1 && d.known[row + s] != value; ++s) {
       d.known[row + s] = value;
       d.touched[row + s] = 1;
     }

@@ -17,6 +17,8 @@ void damage_all();
 // Paints row y (its pixels at `row`) with one pixel value, skipping the segments known to hold it
 // already. The caller flushes the surface before and marks it dirty after.
 void paint_full_row(uint32_t* row, int y, uint32_t value);
+// The same for segments s0..s1 of the row only.
+void paint_row_segments(uint32_t* row, int y, uint32_t value, int s0, int s1);
 // The touched segments, [y * segments across + segment], when the canvas is width x height; null
 // (compare everything) otherwise.
 const uint8_t* touched_segments(int width, int height);

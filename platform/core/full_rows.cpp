@@ -8,6 +8,7 @@
 #include "canvas.h"
 #include "damage.h"
 #include "device.h"
+#include "held_frame.h"
 
 namespace core {
 
@@ -49,6 +50,7 @@ void hold_full_rows(int y0, int y1, uint32_t value) {
 
 void settle_full_rows() {
   await_present();  // the window server may still be reading the pixels
+  draw_held_calls();
   if (gHeld.first > gHeld.last) return;
   int first = gHeld.first, last = gHeld.last;
   gHeld.first = 0;

@@ -23,4 +23,7 @@ void fill_disc(cairo_surface_t* surface, int x, int y, int radius, COLORREF colo
 // Paints an opaque colour through an A8 mask whose top-left lands on device pixel (x, y): source-over with
 // the mask's coverage, on premultiplied pixels, clipped to the surface.
 void paint_through_mask(cairo_surface_t* surface, cairo_surface_t* mask, int x, int y, COLORREF color);
+// The same, only into the device pixels clip[0]..clip[2], clip[1]..clip[3] (inclusive).
+void paint_through_mask_within(cairo_surface_t* surface, cairo_surface_t* mask, int x, int y, COLORREF color,
+                               const int clip[4]);
 }  // namespace core

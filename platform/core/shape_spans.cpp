@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -16,9 +17,27 @@
 
 #include "canvas.h"
 #include "device.h"
+#include "held_frame.h"
 #include "pixels.h"
 
 namespace core {
+
+namespace {
+// Device pixels x0..x1 of one row, in the outline's colour or the fill's.
+struct Span {
+  uint16_t x0;
+  uint16_t x1 : 15;
+  uint16_t line : 1;
+};
+}  // namespace
+
+struct KeptShape {
+  int box[4] = {0, 0, -1, -1};  // what the canvas is told changed, in game pixels (as cairo's path would say)
+  int top = 0, left = 0, right = -1;  // device pixels: the first row, and the columns spans may reach
+  std::vector<uint8_t> counts;        // spans in each row from `top` on
+  std::vector<Span> spans;
+};
+using Kept = KeptShape;
 
 namespace {
 // All kept shapes together take at most this much; past it they start afresh. The start
@@ -33,20 +52,6 @@ constexpr int kWidestCanvas = 32767;
 // outline is painted over them.
 constexpr unsigned char kFillMark = 1;
 
-// Device pixels x0..x1 of one row, in the outline's colour or the fill's.
-struct Span {
-  uint16_t x0;
-  uint16_t x1 : 15;
-  uint16_t line : 1;
-};
-
-struct Kept {
-  int box[4] = {0, 0, -1, -1};  // what the canvas is told changed, in game pixels (as cairo's path would say)
-  int top = 0, left = 0, right = -1;  // device pixels: the first row, and the columns spans may reach
-  std::vector<uint8_t> counts;        // spans in each row from `top` on
-  std::vector<Span> spans;
-};
-
 // The scratch mask: an A8 surface of the canvas's device size and scale, all zero between uses,
 // so that cairo meets the very same coordinates as on the canvas.
 struct Scratch {
@@ -57,10 +62,19 @@ struct Scratch {
 };
 
 Scratch gScratch;
-std::unordered_map<std::string, Kept> gKept;
+// Shared, so that a frame's held calls keep their spans when the kept shapes start afresh.
+std::unordered_map<std::string, std::shared_ptr<const Kept>> gKept;
 size_t gKeptSize = 0;
+uint64_t gKeptGeneration = 1;  // counts the times the kept shapes started afresh
+uint64_t gUnkeptCount = 0;
 bool gKeepOn = true;
 std::string gKey;  // reused, so that a look-up allocates nothing
+
+void forget_kept() {
+  gKept.clear();
+  gKeptSize = 0;
+  ++gKeptGeneration;
+}
 
 cairo_t* scratch(int width, int height, double scale) {
   Scratch& s = gScratch;
@@ -205,63 +219,96 @@ void fill_span(uint32_t* from, uint32_t* to, uint32_t value) {
   for (; from < to; ++from) *from = value;
 }
 
-// Writes the kept spans into the canvas in the colours in force.
-void paint(cairo_surface_t* surface, const Kept& kept) {
+// Writes the kept spans that fall within clip (device pixels, inclusive) into the canvas in the
+// pixel values fill and line.
+void paint(cairo_surface_t* surface, const Kept& kept, uint32_t fill, uint32_t line, const int clip[4]) {
   if (kept.spans.empty()) return;
   cairo_surface_flush(surface);
   unsigned char* data = cairo_image_surface_get_data(surface);
   int stride = cairo_image_surface_get_stride(surface);
-  const uint32_t colour[2] = {opaque_pixel(attributes().fillColor), opaque_pixel(attributes().lineColor)};
+  const uint32_t colour[2] = {fill, line};
   const Span* span = kept.spans.data();
-  for (size_t r = 0; r < kept.counts.size(); ++r) {
-    uint32_t* row = reinterpret_cast<uint32_t*>(data + (size_t(kept.top) + r) * stride);
-    for (int i = 0; i < kept.counts[r]; ++i, ++span)
-      fill_span(row + span->x0, row + span->x1 + 1, colour[span->line]);
+  for (size_t r = 0; r < kept.counts.size(); span += kept.counts[r], ++r) {
+    int y = kept.top + static_cast<int>(r);
+    if (y < clip[1] || y > clip[3]) continue;
+    uint32_t* row = reinterpret_cast<uint32_t*>(data + size_t(y) * stride);
+    for (int i = 0; i < kept.counts[r]; ++i) {
+      int x0 = std::max<int>(span[i].x0, clip[0]), x1 = std::min<int>(span[i].x1, clip[2]);
+      if (x0 <= x1) fill_span(row + x0, row + x1 + 1, colour[span[i].line]);
+    }
   }
   cairo_surface_mark_dirty_rectangle(surface, kept.left, kept.top, kept.right - kept.left + 1,
                                      static_cast<int>(kept.counts.size()));
+}
+
+// The call's kept spans, made first if needed, or null when it must go through cairo (`cr` is
+// the canvas's context, which must be in its plain state). *id tells kept shapes apart for as
+// long as they are kept.
+std::shared_ptr<const Kept> find_or_make(const ShapeCall& call, cairo_t* cr, uint64_t* id) {
+  cairo_surface_t* surface = canvas().dc->surface;
+  int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+  double scale = 1, unused = 1;
+  cairo_surface_get_device_scale(surface, &scale, &unused);
+  if (width > kWidestCanvas || height > kWidestCanvas) return nullptr;
+  cairo_t* scratchCr = scratch(width, height, scale);
+  if (!scratchCr || !plain(cr, scratchCr, width, height, scale)) return nullptr;
+
+  make_key(gKey, call, width, height, scale);
+  auto found = gKept.find(gKey);
+  if (found != gKept.end()) {
+    *id = gKeptGeneration * 0x9e3779b97f4a7c15ULL ^ reinterpret_cast<uintptr_t>(found->second.get());
+    return found->second;
+  }
+  auto made = std::make_shared<Kept>();
+  if (!rasterise(call, width, height, scale, *made)) return nullptr;
+  size_t size = size_of(gKey, *made);
+  if (size > kKeptBytes / 8) {
+    *id = ++gUnkeptCount * 0xff51afd7ed558ccdULL;  // drawn from the spans this once, not kept
+    return made;
+  }
+  if (gKeptSize + size > kKeptBytes) forget_kept();
+  gKeptSize += size;
+  gKept.emplace(gKey, made);
+  *id = gKeptGeneration * 0x9e3779b97f4a7c15ULL ^ reinterpret_cast<uintptr_t>(made.get());
+  return made;
 }
 }  // namespace
 
 bool draw_kept_shape(const ShapeCall& call) {
   if (!gKeepOn) return false;
-  cairo_t* cr = canvas_cr();
-  cairo_surface_t* surface = canvas().dc->surface;
-  int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
-  double scale = 1, unused = 1;
-  cairo_surface_get_device_scale(surface, &scale, &unused);
-  if (width > kWidestCanvas || height > kWidestCanvas) return false;
-  cairo_t* scratchCr = scratch(width, height, scale);
-  if (!scratchCr || !plain(cr, scratchCr, width, height, scale)) return false;
-
-  make_key(gKey, call, width, height, scale);
-  auto found = gKept.find(gKey);
-  Kept made;
-  const Kept* kept = nullptr;
-  if (found != gKept.end()) {
-    kept = &found->second;
-  } else {
-    if (!rasterise(call, width, height, scale, made)) return false;
-    size_t size = size_of(gKey, made);
-    if (size > kKeptBytes / 8) {
-      kept = &made;  // drawn from the spans this once, not kept
-    } else {
-      if (gKeptSize + size > kKeptBytes) {
-        gKept.clear();
-        gKeptSize = 0;
-      }
-      gKeptSize += size;
-      kept = &gKept.emplace(gKey, std::move(made)).first->second;
-    }
-  }
-  paint(surface, *kept);
+  uint64_t id = 0;
+  std::shared_ptr<const Kept> kept = find_or_make(call, canvas_cr(), &id);
+  if (!kept) return false;
+  const int whole[4] = {0, 0, INT32_MAX, INT32_MAX};
+  paint(canvas().dc->surface, *kept, opaque_pixel(attributes().fillColor),
+        opaque_pixel(attributes().lineColor), whole);
   canvas_changed(kept->box[0], kept->box[1], kept->box[2], kept->box[3]);
   return true;
 }
 
+bool hold_kept_shape(const ShapeCall& call) {
+  if (!gKeepOn) return false;
+  uint64_t id = 0;
+  std::shared_ptr<const Kept> kept = find_or_make(call, canvas().dc->cr, &id);
+  if (!kept) return false;
+  hold_shape(kept, id, opaque_pixel(attributes().fillColor), opaque_pixel(attributes().lineColor), kept->box);
+  return true;
+}
+
+void paint_kept_shape(cairo_surface_t* surface, const KeptShape& shape, uint32_t fill, uint32_t line,
+                      const int clip[4]) {
+  paint(surface, shape, fill, line, clip);
+}
+
+void kept_shape_extent(const KeptShape& shape, int box[4]) {
+  box[0] = shape.left;
+  box[1] = shape.top;
+  box[2] = shape.right;
+  box[3] = shape.top + static_cast<int>(shape.counts.size()) - 1;
+}
+
 void keep_shapes(bool on) {
   gKeepOn = on;
-  gKept.clear();
-  gKeptSize = 0;
+  forget_kept();
 }
 }  // namespace core

@@ -7,6 +7,8 @@
 // outline's colour, the fill's or untouched, so the spans give exactly cairo's pixels.
 #include <cairo.h>
 
+#include <cstdint>
+
 namespace core {
 
 // One shape call: `path` makes its path on a cairo context in the canvas's coordinates (game
@@ -23,6 +25,15 @@ struct ShapeCall {
 // drawn so (the canvas's context not in its plain state, a shape too large to keep): the caller
 // then draws it through cairo.
 bool draw_kept_shape(const ShapeCall& call);
+// The same, held until the frame's present (held_frame.h) instead of drawn at once.
+bool hold_kept_shape(const ShapeCall& call);
+
+// Kept spans, for the held frame: their device box, and drawn in two pixel values within clip
+// (device pixels, inclusive).
+struct KeptShape;
+void kept_shape_extent(const KeptShape& shape, int box[4]);
+void paint_kept_shape(cairo_surface_t* surface, const KeptShape& shape, uint32_t fill, uint32_t line,
+                      const int clip[4]);
 
 // The pen in force on cr: width, ends and joins (shapes.cpp).
 void set_line_style(cairo_t* cr);

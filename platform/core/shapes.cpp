@@ -9,6 +9,7 @@
 #include "canvas.h"
 #include "device.h"
 #include "full_rows.h"
+#include "held_frame.h"
 #include "pixels.h"
 #include "platform.h"
 #include "shape_spans.h"
@@ -125,6 +126,7 @@ enum ShapeKind { kEllipse, kPolygon, kRoundRect };
 
 // A filled and outlined shape: from its kept spans where it can be, otherwise through cairo.
 void fill_and_outline(const core::ShapeCall& call) {
+  if (core::holding_calls() && core::hold_kept_shape(call)) return;
   if (core::draw_kept_shape(call)) return;
   cairo_t* cr = canvas_cr();
   call.path(cr, call.params, call.count);
@@ -151,6 +153,10 @@ void line(int x1, int y1, int x2, int y2) {
         std::max(x1, x2) + grow >= window.getwidth() - 1) {
       // Across the whole canvas: held back, so that overlapping lines write each row once (rows
       // of device pixels, so only in an unscaled window).
+      if (core::holding_calls()) {
+        core::hold_rows(y1 - grow, y1 + grow, core::opaque_pixel(attributes().lineColor));
+        return;
+      }
       core::hold_full_rows(y1 - grow, y1 + grow, core::opaque_pixel(attributes().lineColor));
       core::canvas_changed(0, 0, -1, -1);  // what the rows change is known when they are written
       return;
@@ -194,6 +200,11 @@ void rectangle(int left, int top, int right, int bottom) {
 }
 
 void solidrectangle(int left, int top, int right, int bottom) {
+  if (core::holding_calls()) {
+    core::hold_fill(std::min(left, right), std::min(top, bottom), std::max(left, right),
+                    std::max(top, bottom), core::opaque_pixel(attributes().fillColor));
+    return;
+  }
   canvas_cr();
   core::fill_pixels(core::canvas().dc->surface, std::min(left, right), std::min(top, bottom),
                     std::max(left, right), std::max(top, bottom), attributes().fillColor);

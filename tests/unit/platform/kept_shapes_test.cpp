@@ -13,6 +13,7 @@
 #include "core/canvas.h"
 #include "core/damage.h"
 #include "core/device.h"
+#include "core/full_rows.h"
 #include "core/shape_spans.h"
 #include "graphics.h"
 #include "platform.h"
@@ -84,6 +85,7 @@ Result drawOver(uint32_t background, COLORREF fill, COLORREF line, const std::fu
   setfillcolor(fill);
   setlinecolor(line);
   draw();
+  core::settle_full_rows();  // the frame's held calls, drawn
   Result r{devicePixels(), {}};
   const uint8_t* touched = core::touched_segments(kW, kH);
   if (touched)
