@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/held_frame.h"
 #include "core/shape_spans.h"
 #include "graphics.h"
 #include "outlined_text.h"
@@ -112,4 +113,18 @@ void BM_StartScreenFrameShapesNotKept(benchmark::State& state) {
   core::keep_shapes(true);
 }
 BENCHMARK(BM_StartScreenFrameShapesNotKept)->Arg(0)->Arg(1);
+
+// The same frames with every call drawn at once rather than held until the present and drawn
+// only where the frame differs from the last one.
+void BM_StartScreenFrameNotHeld(benchmark::State& state) {
+  core::hold_calls(false);
+  openCanvas(900, 600);
+  Start::Screen screen = Start::openScreen();
+  for (auto _ : state) {
+    Start::runFrame(screen);
+    FlushBatchDraw();
+  }
+  core::hold_calls(true);
+}
+BENCHMARK(BM_StartScreenFrameNotHeld);
 }  // namespace
