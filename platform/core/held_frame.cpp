@@ -316,7 +316,7 @@ void finish_held_frame() {
     return;
   }
   // Each segment's signature: the full-width row written last in it, then every call after it.
-  std::fill(gS.signature.begin(), gS.signature.end(), 0);
+  // (A row no full-width row covers is drawn whatever its signature says.)
   std::fill(gS.rowBase.begin(), gS.rowBase.end(), 0);
   for (const Held& c : gS.calls) {
     if (c.kind == kRows) {

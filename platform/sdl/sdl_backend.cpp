@@ -37,6 +37,7 @@
 #include "sdl/mouse_scale.h"
 #include "shm_present.h"
 #include "x11_errors.h"
+#include "x11_output.h"
 
 namespace {
 
@@ -470,7 +471,7 @@ void wait(double ms) {
   if (gDisplay) {
     // X11: sleep on the connection's socket until the server sends something or the time is up.
     // Requests still buffered go out first, as SDL's own wait does.
-    XFlush(gDisplay);
+    if (x11::output_held(gDisplay)) XFlush(gDisplay);
     if (!x11_input_waiting() && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
       pollfd socket{ConnectionNumber(gDisplay), POLLIN, 0};
       timespec timeout = to_timespec(ms > 0 ? ms : 1);
