@@ -293,18 +293,16 @@ void hold_shape(std::shared_ptr<const KeptShape> shape, uint64_t shapeId, uint32
 
 void draw_held_calls() {
   if (gS.calls.empty()) return;
-  std::vector<Held> calls;
-  calls.swap(gS.calls);
-  gS.direct = true;
+  gS.direct = true;  // drawing holds nothing from here on, so the calls are not added to meanwhile
   gS.valid = false;
   if (!canvas_gone()) {
     await_present();
     cairo_surface_flush(gS.surface);
     const int whole[4] = {0, 0, gS.width - 1, gS.height - 1};
-    for (const Held& c : calls) draw(c, whole, gS.surface);
+    for (const Held& c : gS.calls) draw(c, whole, gS.surface);
     cairo_surface_mark_dirty(gS.surface);
   }
-  release(calls);
+  release(gS.calls);
 }
 
 void finish_held_frame() {
