@@ -17,7 +17,7 @@ namespace core {
 namespace {
 enum Kind : uint8_t { kRows, kFill, kText, kShape };
 constexpr int64_t kNoRow = -1;
-// A frame holds at most this many calls (a start screen makes about 40) and row values: a
+// A frame holds at most this many calls (a start-screen frame makes about 32) and row values: a
 // program that draws on and on without presenting has its calls drawn at once past them.
 constexpr size_t kMostCalls = 4096;
 constexpr size_t kMostRowValues = size_t(1) << 16;
