@@ -109,20 +109,13 @@ void clip_to_canvas(int box[4]) {
   box[3] = std::min(box[3], gS.height - 1);
 }
 
-void fill_rect(unsigned char* data, int stride, const int r[4], uint32_t value) {
-  for (int y = r[1]; y <= r[3]; ++y) {
-    uint32_t* row = reinterpret_cast<uint32_t*>(data + size_t(y) * stride);
-    std::fill(row + r[0], row + r[2] + 1, value);
-  }
-}
-
 // Draws one call into the pixels within clip (device pixels, inclusive).
 void draw(const Held& c, const int clip[4], cairo_surface_t* surface) {
-  unsigned char* data = cairo_image_surface_get_data(surface);
-  int stride = cairo_image_surface_get_stride(surface);
   int r[4];
   switch (c.kind) {
     case kRows: {
+      unsigned char* data = cairo_image_surface_get_data(surface);
+      int stride = cairo_image_surface_get_stride(surface);
       int s0 = clip[0] / kDamageSegment, s1 = clip[2] / kDamageSegment;
       for (int y = std::max(clip[1], c.box[1]); y <= std::min(clip[3], c.box[3]); ++y) {
         int64_t value = gS.rowValues[c.firstRowValue + size_t(y - c.box[1])];
@@ -133,10 +126,10 @@ void draw(const Held& c, const int clip[4], cairo_surface_t* surface) {
       return;  // the rows mark what they change themselves
     }
     case kFill:
-      if (intersect(c.box, clip, r)) fill_rect(data, stride, r, c.value);
+      if (intersect(c.box, clip, r)) fill_pixel_value(surface, r[0], r[1], r[2], r[3], c.value);
       break;
     case kText:
-      if (intersect(c.background, clip, r)) fill_rect(data, stride, r, c.second);
+      if (intersect(c.background, clip, r)) fill_pixel_value(surface, r[0], r[1], r[2], r[3], c.second);
       if (c.mask) paint_through_mask_within(surface, c.mask, c.x, c.y, c.value, clip);
       break;
     case kShape: paint_kept_shape(surface, *c.shape, c.value, c.second, clip); break;

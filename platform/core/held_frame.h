@@ -26,9 +26,10 @@ bool holding_calls();
 void hold_rows(int y0, int y1, uint32_t value);
 // Pixels x0..x1, y0..y1 (inclusive) in one pixel value.
 void hold_fill(int x0, int y0, int x1, int y1, uint32_t value);
-// Text: the background box bx0..bx1, by0..by1 in `background` when bx0 <= bx1, then the colour
-// pixel `colour` through `mask` (null for none; referenced until drawn) with its top-left at
-// x, y. maskId tells masks apart across frames. changed[4] is the box the canvas is told changed.
+// Text: the background box (left, top, right, bottom) in the pixel value `background` when it is
+// not empty, then the colour `colour` (a COLORREF) through `mask` (null for none; referenced
+// until drawn) with its top-left at x, y. maskId tells masks apart across frames. changed[4] is
+// the box the canvas is told changed.
 void hold_text(cairo_surface_t* mask, uint64_t maskId, int x, int y, uint32_t colour,
                const int background_box[4], uint32_t background, const int changed[4]);
 // A kept shape's spans in the fill and outline pixel values; changed[4] as above.

@@ -219,9 +219,15 @@ void fill_span(uint32_t* from, uint32_t* to, uint32_t value) {
   for (; from < to; ++from) *from = value;
 }
 
-// Writes the kept spans that fall within clip (device pixels, inclusive) into the canvas in the
-// pixel values fill and line.
-void paint(cairo_surface_t* surface, const Kept& kept, uint32_t fill, uint32_t line, const int clip[4]) {
+// Tells kept shapes apart for as long as they are kept: their address, and
+// how many times the kept shapes started afresh.
+uint64_t kept_id(const Kept* kept) {
+  return gKeptGeneration * 0x9e3779b97f4a7c15ULL ^ reinterpret_cast<uintptr_t>(kept);
+}
+}  // namespace
+
+void paint_kept_shape(cairo_surface_t* surface, const KeptShape& kept, uint32_t fill, uint32_t line,
+                      const int clip[4]) {
   if (kept.spans.empty()) return;
   cairo_surface_flush(surface);
   unsigned char* data = cairo_image_surface_get_data(surface);
@@ -241,6 +247,7 @@ void paint(cairo_surface_t* surface, const Kept& kept, uint32_t fill, uint32_t l
                                      static_cast<int>(kept.counts.size()));
 }
 
+namespace {
 // The call's kept spans, made first if needed, or null when it must go through cairo (`cr` is
 // the canvas's context, which must be in its plain state). *id tells kept shapes apart for as
 // long as they are kept.
@@ -256,7 +263,7 @@ std::shared_ptr<const Kept> find_or_make(const ShapeCall& call, cairo_t* cr, uin
   make_key(gKey, call, width, height, scale);
   auto found = gKept.find(gKey);
   if (found != gKept.end()) {
-    *id = gKeptGeneration * 0x9e3779b97f4a7c15ULL ^ reinterpret_cast<uintptr_t>(found->second.get());
+    *id = kept_id(found->second.get());
     return found->second;
   }
   auto made = std::make_shared<Kept>();
@@ -269,7 +276,7 @@ std::shared_ptr<const Kept> find_or_make(const ShapeCall& call, cairo_t* cr, uin
   if (gKeptSize + size > kKeptBytes) forget_kept();
   gKeptSize += size;
   gKept.emplace(gKey, made);
-  *id = gKeptGeneration * 0x9e3779b97f4a7c15ULL ^ reinterpret_cast<uintptr_t>(made.get());
+  *id = kept_id(made.get());
   return made;
 }
 }  // namespace
@@ -280,8 +287,8 @@ bool draw_kept_shape(const ShapeCall& call) {
   std::shared_ptr<const Kept> kept = find_or_make(call, canvas_cr(), &id);
   if (!kept) return false;
   const int whole[4] = {0, 0, INT32_MAX, INT32_MAX};
-  paint(canvas().dc->surface, *kept, opaque_pixel(attributes().fillColor),
-        opaque_pixel(attributes().lineColor), whole);
+  paint_kept_shape(canvas().dc->surface, *kept, opaque_pixel(attributes().fillColor),
+                   opaque_pixel(attributes().lineColor), whole);
   canvas_changed(kept->box[0], kept->box[1], kept->box[2], kept->box[3]);
   return true;
 }
@@ -293,11 +300,6 @@ bool hold_kept_shape(const ShapeCall& call) {
   if (!kept) return false;
   hold_shape(kept, id, opaque_pixel(attributes().fillColor), opaque_pixel(attributes().lineColor), kept->box);
   return true;
-}
-
-void paint_kept_shape(cairo_surface_t* surface, const KeptShape& shape, uint32_t fill, uint32_t line,
-                      const int clip[4]) {
-  paint(surface, shape, fill, line, clip);
 }
 
 void kept_shape_extent(const KeptShape& shape, int box[4]) {
