@@ -6,10 +6,44 @@
 #include <cstdlib>
 #include <set>
 
+#include "battle_events.h"
 #include "sprites.h"
 #include "word_bank.h"
 
 namespace {
+BattleObserver gObserver = nullptr;
+
+}  // namespace
+
+BattleObserver setBattleObserver(BattleObserver observer) {
+  BattleObserver before = gObserver;
+  gObserver = observer;
+  return before;
+}
+
+void tellBattleObserver(const Game& game, const BattleEvent& event) {
+  if (gObserver != nullptr) gObserver(game, event);
+}
+
+namespace {
+// Tells the observer of a bullet's event (a ram passes the enemy's place as its bullet).
+void tellOf(const Game& game, BattleEvent::Kind kind, const Bullet& bullet, const Enemy* enemy) {
+  if (gObserver == nullptr) return;
+  BattleEvent event;
+  event.kind = kind;
+  event.x = bullet.x;
+  event.y = bullet.y;
+  if (kind != BattleEvent::ram) {
+    event.bulletWord = bullet.wordIndex;
+    event.bulletEnglish = bullet.isEnglish;
+  }
+  if (enemy != nullptr) {
+    event.enemyWord = enemy->wordIndex;
+    event.enemyEnglish = enemy->isEnglish;
+  }
+  gObserver(game, event);
+}
+
 
 constexpr int kFieldWidth = 600;
 constexpr int kFieldHeight = 800;
@@ -112,6 +146,7 @@ void Game::update() {
   spawnEnemy();
   frameCount += 1;
   refreshTarget(enemiesChanged);
+  if (gameOver != 0) tellBattleObserver(*this, BattleEvent{BattleEvent::gameOver});
 }
 
 // Arrow keys move the ship; it stays inside the field. The lower bound is applied first, so for
@@ -141,6 +176,7 @@ void Game::fire() {
 
   bullets.push_back({player.x, player.y - kBulletStartAbove, targetWord, targetIsEnglish});
   player.fireCooldown = kFireCooldown;
+  tellOf(*this, BattleEvent::fired, bullets.back(), nullptr);
   chooseTarget();
 }
 
@@ -262,6 +298,7 @@ bool Game::resolveBulletHits() {
 }
 
 void Game::resolveMatchingHit(const Bullet& bullet, Enemy& enemy, bool& enemiesChanged) {
+  tellOf(*this, enemy.hp <= 1 ? BattleEvent::kill : BattleEvent::rightHit, bullet, &enemy);
   enemy.hp -= 1;
   spawnLetterBurst(bullet.x, bullet.y, 20, kHitBurstColor);
   spawnShockwave(bullet.x, bullet.y, 150);
@@ -279,6 +316,7 @@ void Game::resolveMatchingHit(const Bullet& bullet, Enemy& enemy, bool& enemiesC
 }
 
 void Game::resolveWrongHit(const Bullet& bullet, Enemy& enemy) {
+  tellOf(*this, BattleEvent::wrongHit, bullet, &enemy);
   player.hp -= 1;
   spawnLetterBurst(bullet.x, bullet.y, 20, kWrongHitBurstColor);
   giveNewWord(enemy);
@@ -291,6 +329,7 @@ bool Game::resolveRams() {
   bool anyRam = false;
   for (Enemy& enemy : enemies) {
     if (!player.collideWith(enemy)) continue;
+    tellOf(*this, BattleEvent::ram, Bullet{enemy.x, enemy.y, -1, false, false}, &enemy);
     player.hp -= 1;
     spawnLetterBurst(enemy.x, enemy.y, 30, kRamBurstColor);
     spawnShockwave(enemy.x, enemy.y, 180);

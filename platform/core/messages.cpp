@@ -1,0 +1,40 @@
+#include "messages.h"
+
+#include <libintl.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <climits>
+#include <string>
+
+namespace {
+constexpr const char* kDomain = "glossavo";
+bool gReady = false;
+
+// The catalogues: share/locale beside the program's bin folder when installed, else the build
+// folder's locale/ beside the program.
+std::string catalogueFolder() {
+  char self[PATH_MAX];
+  ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length <= 0) return GLOSSAVO_LOCALEDIR;
+  std::string folder(self, static_cast<size_t>(length));
+  folder.erase(folder.rfind('/'));
+  if (access((folder + "/locale").c_str(), F_OK) == 0) return folder + "/locale";
+  return GLOSSAVO_LOCALEDIR;
+}
+}  // namespace
+
+void init_messages() {
+  std::setlocale(LC_MESSAGES, "");
+  std::setlocale(LC_CTYPE, "");
+  bindtextdomain(kDomain, catalogueFolder().c_str());
+  bind_textdomain_codeset(kDomain, "UTF-8");
+  gReady = true;
+}
+
+const char* tr(const char* english) { return gReady ? dgettext(kDomain, english) : english; }
+
+const char* trn(const char* singular, const char* plural, unsigned long count) {
+  if (gReady) return dngettext(kDomain, singular, plural, count);
+  return count == 1 ? singular : plural;
+}
