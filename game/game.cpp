@@ -44,7 +44,6 @@ void tellOf(const Game& game, BattleEvent::Kind kind, const Bullet& bullet, cons
   gObserver(game, event);
 }
 
-
 constexpr int kFieldWidth = 600;
 constexpr int kFieldHeight = 800;
 constexpr int kPairCount = 20;

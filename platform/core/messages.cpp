@@ -3,8 +3,8 @@
 #include <libintl.h>
 #include <unistd.h>
 
-#include <clocale>
 #include <climits>
+#include <clocale>
 #include <string>
 
 namespace {

@@ -28,7 +28,7 @@ int open_regular_file(const char* path, size_t limit, FileRefusal* why) {
     *why = errno == ENOENT || errno == ENOTDIR ? FileRefusal::missing : FileRefusal::unreadable;
     return -1;
   }
-  struct stat info;
+  struct stat info {};
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     *why = FileRefusal::not_regular;
   } else if (static_cast<unsigned long long>(info.st_size) > limit) {
@@ -46,7 +46,7 @@ bool read_regular_file(const char* path, size_t limit, std::string* bytes, FileR
   bytes->clear();
   int fd = open_regular_file(path, limit, why);
   if (fd < 0) return false;
-  char buffer[65536];
+  char buffer[65536] = {};
   for (;;) {
     ssize_t got = read(fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
