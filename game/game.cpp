@@ -105,10 +105,12 @@ Game::Game() {
   createStars();
 }
 
-// Twenty distinct bank indices, drawn until there are twenty, then copied in ascending order.
+// Twenty distinct bank indices, drawn until there are twenty, then copied in ascending order. A
+// list of fewer pairs gives them all, drawn the same way.
 void Game::chooseWords() {
   std::set<int> chosen;
-  while (static_cast<int>(chosen.size()) < kPairCount) {
+  const int wanted = std::min(kPairCount, FULL_WORD_COUNT);
+  while (static_cast<int>(chosen.size()) < wanted) {
     chosen.insert(crt_rand() % FULL_WORD_COUNT);
   }
   for (int index : chosen) {

@@ -1,62 +1,85 @@
 // Glossavo: the start screen and the battle, one after the other, for as long as the window
 // stays open. Closing the window ends the program (the platform layer sees to it).
-// --help and --version are answered first, without touching the display. --words FILE plays
-// with the word list in FILE instead of the built-in bank; a list that cannot be used is
-// reported on stderr and the program exits with status 2, before any window opens. --record FILE
-// writes the session to FILE as it is played; --replay FILE shows a recorded one.
+// --help and --version are answered first, without touching the display. A word list (FILE or
+// --words FILE) plays instead of the built-in bank; a list that cannot be played is reported on
+// stderr (and in a message box when there is no terminal) and the program exits with status 2,
+// before any window opens. --check-words FILE says what a list plays and opens no window.
+// --record FILE writes the session to FILE as it is played; --replay FILE shows a recorded one.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "lists/list_on_desktop.h"
+#include "messages.h"
 #include "options.h"
 #include "outer_loop.h"
 #include "session.h"
 #include "word_list.h"
 
 namespace {
+void say(const std::string& text) { std::fprintf(stderr, "glossavo: %s\n", text.c_str()); }
+
 // Writes the text to stdout; a failed write (a full disk, a closed pipe) is an error.
 int print(const std::string& text) {
   if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
-    std::perror("glossavo: cannot write to standard output");
+    int error = errno;
+    say(std::string(tr("cannot write to standard output: ")) + std::strerror(error));
     return 1;
   }
   return 0;
+}
+
+int checkWords(const std::string& path) {
+  ListReading reading = readWordList(path);
+  int status = print(checkWordsText(path, reading));
+  return reading.ok() ? status : 2;
 }
 
 int replayInWindow(const Options& options) {
   recording::Parsed parsed;
   std::string error;
   if (!session::loadRecording(options.replayFile, parsed, error)) {
-    std::fprintf(stderr, "glossavo: %s\n", error.c_str());
+    say(error);
     return 2;
   }
-  if (!parsed.warning.empty()) std::fprintf(stderr, "glossavo: %s\n", parsed.warning.c_str());
+  if (!parsed.warning.empty()) say(parsed.warning);
   session::ReplayOptions replayOptions;
   replayOptions.holdAt = options.holdAt;
   session::ReplayOutcome outcome = session::replay(parsed, replayOptions);
-  std::fprintf(stderr, "glossavo: %s\n", outcome.message.c_str());
+  say(outcome.message);
   return outcome.status;
 }
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  init_messages();
   const Options options = parseOptions(argc, argv);
   if (options.help) return print(helpText());
   if (options.version) return print(versionText());
   if (!options.error.empty()) {
-    std::fprintf(stderr, "glossavo: %s\n", options.error.c_str());
+    say(options.error);
     return 2;
   }
-  if (!options.wordsFile.empty() && !loadWordListOption(options.wordsFile, stderr, "glossavo")) return 2;
+  if (!options.checkWords.empty()) return checkWords(options.checkWords);
+  if (!options.wordsFile.empty()) {
+    std::string said;
+    bool played = loadWordListOption(options.wordsFile, stderr, "glossavo", &said);
+    lists::showWhenNoTerminal(said);
+    if (!played) return 2;
+  }
   if (!options.replayFile.empty()) return replayInWindow(options);
   if (!options.recordFile.empty()) {
     // Before any window opens: a file that cannot be created stops the program here.
     std::string error;
     if (!session::startRecording(options.recordFile, nullptr, error)) {
-      std::fprintf(stderr, "glossavo: %s\n", error.c_str());
+      say(error);
       return 2;
     }
+    // A recording keeps the list it started with: no drops.
     CycleHooks hooks = session::recordingHooks();
     for (;;) runCycle(hooks);
   }
-  for (;;) runCycle();
+  CycleHooks hooks = lists::droppedListHooks();
+  for (;;) runCycle(hooks);
 }

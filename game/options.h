@@ -1,9 +1,10 @@
 #pragma once
 // The command line. Without arguments the game plays as it always has; the options here are
 // the desktop's conventions (--help, --version), answered and done before any window opens,
-// --words FILE, a word list in place of the built-in bank, and the recording of a session and
-// its replay. Anything the parser does not know is ignored, so a launcher that passes stray
-// arguments starts the game as before.
+// --words FILE (or FILE alone, as a file manager passes it), a word list in place of the built-in
+// bank, --check-words FILE, and the recording of a session and its replay. An argument that
+// looks like an option and is none is an error naming the nearest option: a teacher's typing
+// slip must not start the game with the wrong words.
 //
 // A new option is a field here, a branch in parseOptions (one with a value, such as
 // "--words FILE", takes argv[i + 1] and steps past it), a line in helpText, and an entry in the
@@ -13,14 +14,15 @@
 struct Options {
   bool help = false;       // --help: print the usage and exit
   bool version = false;    // --version: print the name and version and exit
-  std::string wordsFile;   // --words FILE or --words=FILE; empty: the built-in bank
+  std::string wordsFile;   // --words FILE, --words=FILE or FILE; empty: the built-in bank
+  std::string checkWords;  // --check-words FILE: say what the list plays, open no window
   std::string recordFile;  // --record FILE: play, and write the session to FILE
   std::string replayFile;  // --replay FILE: show a recorded session in a window
   int holdAt = 0;          // --hold-at FRAME: with --replay, stop at FRAME and keep it on screen
   std::string error;       // a known option used wrongly; the program says it and exits with 2
 };
 
-// Reads argv[1..argc-1]. "--" ends the options: what follows is ignored.
+// Reads argv[1..argc-1]. "--" ends the options: what follows is a file.
 Options parseOptions(int argc, const char* const argv[]);
 
 // What --help and --version print, each ending in a newline.

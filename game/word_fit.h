@@ -13,10 +13,16 @@ constexpr int kBudgetScore = 99990;
 constexpr int kBattleWidth = 600;
 constexpr int kStartWidth = 900;
 
-// Empty when `gbk` (one side of a pair, GBK bytes) fits everywhere it is drawn; otherwise the
-// reason it does not, for the player to read.
-std::string entryFitProblem(const std::string& gbk);
+// True when `gbk` (one side of a pair, GBK bytes) fits everywhere it is drawn. A sum of the
+// characters' own widths decides at once when the entry is well inside or well past the room;
+// only an entry near the edge is drawn and measured whole, so a long list is checked quickly
+// and every answer is the measured one.
+bool entryFits(const std::string& gbk);
 
 // The widest entry, in pixels of the heads-up line's font, that fits after the line's fixed
 // text with the budgeted HP and score.
 int headsUpRoom();
+// About how many Chinese characters, and how many letters, the heads-up line has room for: for
+// messages, in a teacher's terms.
+int roomInChineseCharacters();
+int roomInLetters();

@@ -1,414 +1,440 @@
-// Reading a word list: the file, its encoding, its lines and fields, and the checks that keep
-// every entry drawable and every battle finite.
+// Reading a word list: the file, its format, its rows and columns, then each pair cleaned,
+// checked and shortened so that every entry can be drawn and every battle is finite.
 #include "word_list.h"
 
-#include <fcntl.h>
-#include <iconv.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
+#include <cstdarg>
+#include <algorithm>
 #include <cstring>
-#include <map>
+#include <unordered_map>
 
+#include "lists/anki_package.h"
+#include "lists/cleaning.h"
+#include "lists/columns.h"
+#include "lists/fields.h"
+#include "lists/json_list.h"
+#include "lists/text_encoding.h"
+#include "lists/unicode_text.h"
+#include "messages.h"
+#include "regular_file.h"
 #include "word_bank.h"
 #include "word_fit.h"
 
+using namespace lists;
+
 namespace {
 
-// ---- encodings ----------------------------------------------------------------------------
-
-// Length of the UTF-8 sequence at text[i], or 0 when it is not valid UTF-8 (overlong forms,
-// surrogates and values past U+10FFFF included).
-size_t utf8SequenceAt(const std::string& text, size_t i) {
-  auto at = [&](size_t k) { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0u; };
-  unsigned lead = at(i);
-  if (lead < 0x80) return 1;
-  size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-  if (length == 0 || lead < 0xC2 || lead > 0xF4) return 0;
-  for (size_t k = 1; k < length; ++k)
-    if ((at(i + k) & 0xC0) != 0x80) return 0;
-  unsigned second = at(i + 1);
-  if (lead == 0xE0 && second < 0xA0) return 0;   // overlong
-  if (lead == 0xED && second >= 0xA0) return 0;  // surrogate
-  if (lead == 0xF0 && second < 0x90) return 0;   // overlong
-  if (lead == 0xF4 && second >= 0x90) return 0;  // past U+10FFFF
-  return length;
+std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
+std::string format(const char* pattern, ...) {
+  char buffer[1024];
+  va_list args;
+  va_start(args, pattern);
+  std::vsnprintf(buffer, sizeof buffer, pattern, args);
+  va_end(args);
+  return buffer;
 }
 
-bool isUtf8(const std::string& text) {
-  for (size_t i = 0; i < text.size();) {
-    size_t length = utf8SequenceAt(text, i);
-    if (length == 0) return false;
-    i += length;
+// A character as a teacher sees it, for messages: "「é」 (a letter with an accent)".
+std::string describeCharacter(unsigned c, const std::string& utf8) {
+  if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return tr("an invisible control character");
+  if (c == 0xA0) return tr("an invisible no-break space");
+  std::string shown = u8"\u300C" + utf8 + u8"\u300D";
+  if ((c >= 0x1F000 && c <= 0x1FAFF) || (c >= 0x2600 && c <= 0x27BF)) return format(tr("the emoji %s"), shown.c_str());
+  if (c >= 0xC0 && c <= 0x24F) return format(tr("the accented letter %s"), shown.c_str());
+  if (isChinese(c)) return format(tr("the Chinese character %s"), shown.c_str());
+  return format(tr("the character %s"), shown.c_str());
+}
+
+// The column (in characters, from 1) where `utf8` first appears in the line, or 0.
+int columnOf(const std::string& line, const std::string& utf8) {
+  size_t at = line.find(utf8);
+  if (at == std::string::npos) return 0;
+  int column = 1;
+  for (size_t i = 0; i < at;) {
+    size_t length = utf8SequenceAt(line, i);
+    i += length ? length : 1;
+    ++column;
   }
-  return true;
+  return column;
 }
 
-bool isAscii(const std::string& text) {
-  for (char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
+// The first character of `text` the game cannot show in the English: its index, or npos.
+size_t firstNotPlainAscii(const std::string& text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c >= 0x7F) return i;
+  }
+  return std::string::npos;
 }
 
-// The code point of the (valid) UTF-8 sequence at text[i].
-unsigned codePointAt(const std::string& text, size_t i) {
+std::string characterAt(const std::string& text, size_t i) {
   size_t length = utf8SequenceAt(text, i);
-  unsigned lead = static_cast<unsigned char>(text[i]);
-  if (length <= 1) return lead;
-  unsigned value = lead & (0x7F >> length);
-  for (size_t k = 1; k < length; ++k) value = (value << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-  return value;
+  return text.substr(i, length ? length : 1);
 }
 
-// "U+2019 (’)", or "U+0007" for a control character, for messages.
-std::string describeCodePoint(const std::string& text, size_t i) {
-  unsigned value = codePointAt(text, i);
-  char name[16];
-  std::snprintf(name, sizeof name, "U+%04X", value);
-  std::string out = name;
-  if (value >= 0x20 && !(value >= 0x7F && value < 0xA0))
-    out += " (" + text.substr(i, utf8SequenceAt(text, i)) + ")";
+std::string namedAt(const std::string& text, size_t i, const std::string& line, const char* pattern) {
+  std::string character = characterAt(text, i);
+  int column = columnOf(line, character);
+  std::string name = describeCharacter(codePointAt(text, i), character);
+  return column > 0 ? format(pattern, name.c_str(), column) : format(pattern, name.c_str(), 0);
+}
+
+std::string gbkToUtf8(const std::string& gbk) {
+  std::string out;
+  size_t badAt = 0;
+  convert("UTF-8", "CP936", gbk, out, badAt);
   return out;
 }
 
-// Converts with iconv. On failure returns false and sets `badAt` to the input offset where
-// the conversion stopped.
-bool convert(const char* to, const char* from, const std::string& in, std::string& out, size_t& badAt) {
-  iconv_t converter = iconv_open(to, from);
-  if (converter == (iconv_t)-1) {  // NOLINT(performance-no-int-to-ptr): iconv's failure value
-    badAt = 0;
-    return false;
-  }
-  out.clear();
-  char* inPtr = const_cast<char*>(in.data());
-  size_t inLeft = in.size();
-  bool ok = true;
-  while (inLeft > 0) {
-    char buffer[256];
-    char* outPtr = buffer;
-    size_t outLeft = sizeof buffer;
-    size_t result = iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft);
-    out.append(buffer, outPtr - buffer);
-    if (result == (size_t)-1 && errno != E2BIG) {
-      ok = false;
-      break;
-    }
-  }
-  if (ok) {  // a shift sequence, if the target has any
-    char buffer[16];
-    char* outPtr = buffer;
-    size_t outLeft = sizeof buffer;
-    iconv(converter, nullptr, nullptr, &outPtr, &outLeft);
-    out.append(buffer, outPtr - buffer);
-  }
-  badAt = in.size() - inLeft;
-  iconv_close(converter);
-  return ok;
-}
+// A source row: its fields, and the line as written, for naming characters by their column.
+struct Source {
+  int line = 0;
+  std::string english, gloss, text;
+};
 
-// ---- lines and fields ---------------------------------------------------------------------
-
-std::string trimmed(const std::string& text) {
-  const char* blanks = " \t\v\f";
-  size_t first = text.find_first_not_of(blanks);
-  if (first == std::string::npos) return std::string();
-  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
-// Reads a field in double quotes, from the opening quote at line[i]; leaves i after the closing
-// one and the blanks after it.
-bool readQuoted(const std::string& line, size_t& i, std::string& field, std::string& error) {
-  for (++i;; ++i) {
-    if (i >= line.size()) {
-      error = "a double quote is not closed (a field cannot run over several lines)";
-      return false;
-    }
-    if (line[i] != '"') {
-      field += line[i];
-    } else if (i + 1 < line.size() && line[i + 1] == '"') {
-      field += '"';
-      ++i;
-    } else {
-      break;
-    }
-  }
-  for (++i; i < line.size() && line[i] == ' ';) ++i;
-  return true;
-}
-
-// Splits a line at `separator`; a field may be in double quotes, with "" for a quote inside, as
-// spreadsheets write CSV. False, with `error` set, for a quote that is not closed or text after
-// a closing quote.
-bool splitFields(const std::string& line, char separator, std::vector<std::string>& fields,
-                 std::string& error) {
-  fields.clear();
-  size_t i = 0;
-  for (;;) {
-    std::string field;
-    size_t start = i;
-    while (start < line.size() && line[start] == ' ') ++start;
-    if (start < line.size() && line[start] == '"') {
-      i = start;
-      if (!readQuoted(line, i, field, error)) return false;
-      if (i < line.size() && line[i] != separator) {
-        error = "text after a closing double quote";
-        return false;
-      }
-    } else {
-      size_t end = line.find(separator, i);
-      if (end == std::string::npos) end = line.size();
-      field = line.substr(i, end - i);
-      i = end;
-    }
-    fields.push_back(field);
-    if (i >= line.size()) return true;
-    ++i;  // past the separator; one at the very end leaves an empty last field
-    if (i == line.size()) {
-      fields.emplace_back();
-      return true;
-    }
-  }
-}
-
-// ---- the two sides ------------------------------------------------------------------------
-
-// Empty when the English side can be drawn; otherwise why not.
-std::string englishProblem(const std::string& english) {
-  if (english.empty()) return "the English side is empty";
-  for (size_t i = 0; i < english.size();) {
-    unsigned char c = static_cast<unsigned char>(english[i]);
-    if (c >= 0x20 && c < 0x7F) {
-      ++i;
-      continue;
-    }
-    return "the English side holds " + describeCodePoint(english, i) +
-           "; it may hold only plain ASCII letters, digits, spaces and punctuation";
-  }
-  std::string fit = entryFitProblem(english);
-  return fit.empty() ? fit : "the English side is " + fit;
-}
-
-// Empty when the gloss can be drawn, with its GBK bytes in `gbk`; otherwise why not.
-std::string glossProblem(const std::string& gloss, std::string& gbk) {
-  if (gloss.empty()) return "the gloss is empty";
-  for (size_t i = 0; i < gloss.size(); i += utf8SequenceAt(gloss, i)) {
-    unsigned value = codePointAt(gloss, i);
-    if (value < 0x20 || (value >= 0x7F && value < 0xA0))
-      return "the gloss holds the control character " + describeCodePoint(gloss, i);
-  }
-  size_t badAt = 0;
-  if (!convert("CP936", "UTF-8", gloss, gbk, badAt)) {
-    return "the gloss holds " + describeCodePoint(gloss, badAt) +
-           ", which the game cannot show (it is not in code page 936, GBK)";
-  }
-  std::string fit = entryFitProblem(gbk);
-  return fit.empty() ? fit : "the gloss is " + fit;
-}
-
-// A spreadsheet's header row ("English,Chinese", "单词,释义"): an English side that is not
-// English, or a gloss without a single Chinese character.
-bool looksLikeHeader(const std::vector<std::string>& fields) {
-  return fields.size() >= 2 && (!isAscii(fields[0]) || isAscii(fields[1]));
-}
-
-struct Collector {
+struct Builder {
   ListReading& reading;
-  int badLines = 0;
-  void add(int line, const std::string& reason) {
-    ++badLines;
-    if (static_cast<int>(reading.problems.size()) < kMaxReportedProblems)
-      reading.problems.push_back(ListProblem{line, reason});
-    else
-      ++reading.unreported;
+  std::unordered_map<std::string, std::pair<int, std::string>> seen;  // English -> line, gloss
+
+  void leaveOut(int line, LeftOut kind, const std::string& reason) {
+    reading.leftOut.push_back(ListProblem{line, kind, reason});
   }
-};
 
-std::vector<std::string> splitLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < bytes.size()) {
-    size_t end = bytes.find('\n', start);
-    if (end == std::string::npos) end = bytes.size();
-    std::string line = bytes.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    start = end + 1;
-  }
-  return lines;
-}
-
-// A line of the file as UTF-8 text, or why it cannot be read.
-struct Line {
-  std::string text;
-  std::string problem;
-};
-
-// Valid UTF-8 is UTF-8. A file that is not is GBK/GB18030, unless most of its lines with
-// other than ASCII are UTF-8: then it is UTF-8 with a few damaged lines, reported as such.
-std::vector<Line> decodeLines(const std::string& bytes) {
-  std::vector<std::string> raw = splitLines(bytes);
-  bool utf8 = isUtf8(bytes);
-  if (!utf8) {
-    int utf8Lines = 0, otherLines = 0;
-    for (const std::string& line : raw) {
-      if (isAscii(line)) continue;
-      (isUtf8(line) ? utf8Lines : otherLines)++;
+  // Cleans, checks and shortens one pair, and adds it when it can be played.
+  void add(const Source& source) {
+    std::string english = cleanEnglish(source.english);
+    if (english.empty()) {
+      leaveOut(source.line, source.gloss.empty() ? LeftOut::no_pair : LeftOut::no_english,
+               source.gloss.empty() ? tr("no pair: no tab, comma, colon or spaces between an English word and its "
+                                         "Chinese")
+                                    : tr("the English side is empty"));
+      return;
     }
-    utf8 = utf8Lines > otherLines;
-  }
-  std::vector<Line> lines(raw.size());
-  for (size_t i = 0; i < raw.size(); ++i) {
+    size_t bad = firstNotPlainAscii(english);
+    if (bad != std::string::npos) {
+      leaveOut(source.line, LeftOut::not_shown,
+               namedAt(english, bad, source.text,
+                       tr("the English holds %s at column %d; the game shows only plain English letters, digits "
+                          "and punctuation")));
+      return;
+    }
+    if (!entryFits(english)) {
+      leaveOut(source.line, LeftOut::too_long,
+               format(tr("the English is too long for the hint bar of the battle screen (about %d letters fit)"),
+                      roomInLetters()));
+      return;
+    }
+    CleanGloss gloss = cleanGloss(source.gloss);
+    if (gloss.text.empty()) {
+      leaveOut(source.line, LeftOut::no_gloss, tr("the gloss is empty"));
+      return;
+    }
+    for (size_t i = 0; i < gloss.text.size(); i += characterAt(gloss.text, i).size()) {
+      unsigned c = codePointAt(gloss.text, i);
+      if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
+        leaveOut(source.line, LeftOut::not_shown,
+                 namedAt(gloss.text, i, source.text, tr("the gloss holds %s at column %d, which cannot be shown")));
+        return;
+      }
+    }
+    std::string gbk;
     size_t badAt = 0;
-    if (utf8 && isUtf8(raw[i]))
-      lines[i].text = raw[i];
-    else if (utf8)
-      lines[i].problem = "not valid UTF-8 text (the rest of the file is UTF-8)";
-    else if (!convert("UTF-8", "GB18030", raw[i], lines[i].text, badAt))
-      lines[i].problem = "neither UTF-8 nor GBK/GB18030 text";
+    if (!convert("CP936", "UTF-8", gloss.text, gbk, badAt)) {
+      leaveOut(source.line, LeftOut::not_shown,
+               namedAt(gloss.text, badAt, source.text,
+                       tr("the gloss holds %s at column %d, which the game's Chinese font cannot show")));
+      return;
+    }
+    std::string shown = gloss.text;
+    if (!entryFits(gbk)) {
+      // The leading senses that fit, never a sense cut in two.
+      std::string best;
+      for (size_t end : gloss.senseEnds) {
+        std::string part;
+        convert("CP936", "UTF-8", trimmed(gloss.text.substr(0, end)), part, badAt);
+        if (!entryFits(part)) break;
+        best = part;
+        shown = trimmed(gloss.text.substr(0, end));
+      }
+      if (best.empty()) {
+        leaveOut(source.line, LeftOut::too_long,
+                 format(tr("the gloss is too long for the hint bar of the battle screen (about %d Chinese "
+                           "characters fit)"),
+                        roomInChineseCharacters()));
+        return;
+      }
+      reading.shortened.push_back(ShortenedGloss{source.line, english, gloss.text, shown});
+      gbk = best;
+    }
+    auto found = seen.find(english);
+    if (found != seen.end()) {
+      // The same pair twice is one pair; one word with two glosses cannot be asked.
+      if (found->second.second != gbk)
+        leaveOut(source.line, LeftOut::another_gloss,
+                 format(tr("\"%s\" already has another gloss, on line %d"), english.c_str(), found->second.first));
+      if (!reading.shortened.empty() && reading.shortened.back().line == source.line) reading.shortened.pop_back();
+      return;
+    }
+    seen.emplace(english, std::make_pair(source.line, gbk));
+    reading.words.english.push_back(english);
+    reading.words.chinese.push_back(gbk);
+    reading.lines.push_back(source.line);
   }
-  return lines;
+};
+
+// Anki's "Notes in Plain Text" export starts with lines such as "#separator:tab".
+struct AnkiHeader {
+  char separator = 0;
+  std::vector<std::string> columns;
+  std::vector<bool> ignored;
+};
+
+void readAnkiHeaderLine(const std::string& text, AnkiHeader& header) {
+  size_t colon = text.find(':');
+  if (colon == std::string::npos) return;
+  std::string key = text.substr(1, colon - 1), value = trimmed(text.substr(colon + 1));
+  if (key == "separator") {
+    static const struct {
+      const char* name;
+      char c;
+    } kNames[] = {{"tab", '\t'}, {"comma", ','}, {"semicolon", ';'}, {"pipe", '|'}, {"space", ' '}, {"colon", ':'}};
+    for (const auto& name : kNames)
+      if (strcasecmp(value.c_str(), name.name) == 0) header.separator = name.c;
+    if (header.separator == 0 && value.size() == 1) header.separator = value[0];
+  } else if (key == "columns") {
+    std::string error;
+    splitLine(value, header.separator ? header.separator : '\t', header.columns, error);
+  } else if (key == "tags column" || key == "notetype column" || key == "deck column" || key == "guid column") {
+    int column = std::atoi(value.c_str());
+    if (column >= 1 && column <= 64) {
+      if (header.ignored.size() < static_cast<size_t>(column)) header.ignored.resize(column, false);
+      header.ignored[column - 1] = true;
+    }
+  }
 }
 
-// Empty when the fields make a pair the game can show, with its gloss in GBK in `gbk`;
-// otherwise why not.
-std::string pairProblem(const std::vector<std::string>& fields, std::string& gbk) {
-  if (fields.size() < 2) return "no tab or comma between the English and its gloss";
-  for (size_t k = 2; k < fields.size(); ++k)
-    if (!fields[k].empty()) return "more than two fields (put a gloss that holds a comma in double quotes)";
-  std::string problem = englishProblem(fields[0]);
-  return problem.empty() ? glossProblem(fields[1], gbk) : problem;
-}
-
-}  // namespace
-
-ListReading parseWordList(const std::string& fileBytes) {
-  ListReading reading;
-  Collector collect{reading};
-  std::string bytes = fileBytes;
-  if (bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0) {
-    reading.problems.push_back(
-        ListProblem{0, "the file is UTF-16 text; save it as UTF-8 (a spreadsheet's \"CSV UTF-8\") or GBK"});
-    return reading;
-  }
-  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
-  std::vector<Line> lines = decodeLines(bytes);
-
-  std::map<std::string, std::pair<int, std::string>> seen;  // English -> line, gloss
-  bool firstLine = true;
+void readRows(const std::vector<TextLine>& lines, Builder& builder) {
+  AnkiHeader anki;
+  std::vector<Row> rows;
+  std::vector<std::string> texts;  // each row's line as written
   std::vector<std::string> fields;
   for (size_t index = 0; index < lines.size(); ++index) {
     int number = static_cast<int>(index) + 1;
     if (!lines[index].problem.empty()) {
-      collect.add(number, lines[index].problem);
-      firstLine = false;
+      builder.leaveOut(number, LeftOut::unreadable, lines[index].problem);
       continue;
     }
-    const std::string& text = lines[index].text;
-    std::string bare = trimmed(text);
-    if (bare.empty() || bare[0] == '#') continue;
-    std::string error;
-    if (!splitFields(text, text.find('\t') != std::string::npos ? '\t' : ',', fields, error)) {
-      collect.add(number, error);
-      firstLine = false;
+    std::string bare = trimmed(lines[index].text);
+    if (bare.empty()) continue;
+    if (bare[0] == '#') {
+      if (rows.empty()) readAnkiHeaderLine(bare, anki);
       continue;
     }
-    for (std::string& field : fields) field = trimmed(field);
-    bool allEmpty = true;
-    for (const std::string& field : fields) allEmpty = allEmpty && field.empty();
-    if (allEmpty) continue;             // a spreadsheet's empty row: ",,"
-    if (fields[0][0] == '#') continue;  // a comment a spreadsheet put in quotes
-    bool header = firstLine && looksLikeHeader(fields);
-    firstLine = false;
-    if (header) continue;
-
-    std::string gbk;
-    std::string problem = pairProblem(fields, gbk);
-    if (!problem.empty()) {
-      collect.add(number, problem);
-      continue;
+    for (const std::string& card : quizletCards(lines[index].text)) {
+      std::string error;
+      if (!splitLine(card, anki.separator, fields, error)) {
+        builder.leaveOut(number, LeftOut::quotes, error);
+        continue;
+      }
+      bool allEmpty = true;
+      for (std::string& field : fields) {
+        field = trimmed(field);
+        allEmpty = allEmpty && field.empty();
+      }
+      if (allEmpty || fields[0][0] == '#') continue;  // a spreadsheet's empty row, a quoted comment
+      rows.push_back(Row{number, fields});
+      texts.push_back(card);
     }
-    auto found = seen.find(fields[0]);
-    if (found != seen.end()) {
-      // The same pair twice is one pair; one word with two glosses cannot be asked.
-      if (found->second.second != gbk)
-        collect.add(number,
-                    "\"" + fields[0] + "\" has another gloss on line " + std::to_string(found->second.first));
-      continue;
-    }
-    seen.emplace(fields[0], std::make_pair(number, gbk));
-    reading.words.english.push_back(fields[0]);
-    reading.words.chinese.push_back(gbk);
   }
+  Columns columns;
+  if (!anki.columns.empty()) {
+    std::vector<Row> named{Row{0, anki.columns}};
+    columns = chooseColumns(named, anki.ignored);
+    columns.header = -1;
+    if (headerName(anki.columns[columns.english]) != 1) columns = chooseColumns(rows, anki.ignored);
+  } else {
+    columns = chooseColumns(rows, anki.ignored);
+  }
+  for (int r = 0; r < columns.header; ++r)
+    builder.leaveOut(rows[r].line, LeftOut::title, tr("a title above the header row, not a pair"));
+  for (size_t r = columns.header + 1; r < rows.size(); ++r) {
+    const Row& row = rows[r];
+    Source source;
+    source.line = row.line;
+    source.text = texts[r];
+    size_t e = static_cast<size_t>(columns.english), c = static_cast<size_t>(columns.chinese);
+    if (e < row.fields.size()) source.english = row.fields[e];
+    if (c < row.fields.size()) source.gloss = row.fields[c];
+    // In a list of two columns, a comma in a gloss without quotes parts its senses.
+    if (columns.twoColumns && c + 1 == 2 && e == 0)
+      for (size_t k = 2; k < row.fields.size(); ++k)
+        if (!row.fields[k].empty()) source.gloss += "," + row.fields[k];
+    if (std::max(e, c) >= row.fields.size()) {
+      builder.leaveOut(row.line, LeftOut::no_pair,
+                       tr("no pair: no tab, comma, colon or spaces between an English word and its Chinese"));
+      continue;
+    }
+    builder.add(source);
+  }
+}
 
+void readJson(const std::string& text, Builder& builder) {
+  std::vector<JsonEntry> entries;
+  std::string error;
+  if (!readJsonList(text, entries, error)) {
+    builder.reading.refusal = error;
+    return;
+  }
+  for (const JsonEntry& entry : entries) {
+    if (!entry.problem.empty())
+      builder.leaveOut(entry.line, entry.english.empty() ? LeftOut::no_english : LeftOut::no_gloss, entry.problem);
+    else
+      builder.add(Source{entry.line, entry.english, entry.gloss, entry.english + " " + entry.gloss});
+  }
+}
+
+void readPackage(const std::string& bytes, Builder& builder) {
+  std::vector<AnkiNote> notes;
+  std::string error;
+  builder.reading.notes = true;
+  if (!readAnkiPackage(bytes, notes, error)) {
+    builder.reading.refusal = error;
+    return;
+  }
+  for (size_t i = 0; i < notes.size(); ++i)
+    builder.add(Source{static_cast<int>(i) + 1, notes[i].front, notes[i].back, notes[i].front + " " + notes[i].back});
+}
+
+}  // namespace
+
+ListReading parseWordList(const std::string& bytes) {
+  ListReading reading;
+  Builder builder{reading, {}};
+  if (looksLikeZip(bytes)) {
+    readPackage(bytes, builder);
+  } else {
+    DecodedText text = decodeText(bytes);
+    if (!text.refusal.empty()) {
+      reading.refusal = text.refusal;
+      return reading;
+    }
+    size_t first = 0;
+    while (first < text.lines.size() && trimmed(text.lines[first].text).empty() && text.lines[first].problem.empty())
+      ++first;
+    std::string start = first < text.lines.size() ? trimmed(text.lines[first].text) : "";
+    if (!start.empty() && (start[0] == '[' || start[0] == '{')) {
+      std::string whole;
+      for (const TextLine& line : text.lines) whole += line.text + "\n";
+      readJson(whole, builder);
+    } else {
+      readRows(text.lines, builder);
+    }
+  }
+  if (!reading.refusal.empty()) return reading;
   int pairs = static_cast<int>(reading.words.english.size());
-  // Bad lines may well be pairs once mended: no count to complain of while they could make it.
-  if (pairs + collect.badLines < kMinListPairs) {
-    std::string count = pairs == 0   ? "no pairs"
-                        : pairs == 1 ? "1 pair"
-                                     : std::to_string(pairs) + " different pairs";
-    reading.problems.push_back(ListProblem{0, count + "; a list needs at least " +
-                                                  std::to_string(kMinListPairs) +
-                                                  " (a battle asks 20 different words)"});
+  if (pairs < kMinListPairs) {
+    reading.refusal =
+        pairs == 0 ? std::string(tr("the list has no pair the game can use; a list needs at least 5"))
+                   : format(trn("the list has only %d pair the game can use; a list needs at least 5",
+                                "the list has only %d pairs the game can use; a list needs at least 5",
+                                static_cast<unsigned long>(pairs)),
+                            pairs);
   }
   return reading;
 }
 
 ListReading readWordList(const std::string& path) {
   ListReading reading;
-  auto fail = [&](const std::string& reason) {
-    reading.problems.push_back(ListProblem{0, reason});
+  std::string bytes;
+  FileRefusal why = FileRefusal::none;
+  // A package is a zip: read with its own, larger limit.
+  size_t limit = kMaxListBytes;
+  size_t dot = path.rfind('.');
+  if (dot != std::string::npos && strcasecmp(path.c_str() + dot, ".apkg") == 0) limit = kMaxPackageBytes;
+  if (!read_regular_file(path.c_str(), limit, &bytes, &why)) {
+    reading.refusal = describe(why);
+    if (why == FileRefusal::too_large || why == FileRefusal::grew)
+      reading.refusal += format(tr(" (a word list may be up to %zu MB)"), limit >> 20);
     return reading;
-  };
-  // Not blocking: opening a FIFO for reading would otherwise wait for a writer.
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return fail(std::string("cannot open it: ") + std::strerror(errno));
-  struct stat info {};
-  if (fstat(fd, &info) != 0) {
-    int error = errno;
-    close(fd);
-    return fail(std::string("cannot read it: ") + std::strerror(error));
   }
-  if (!S_ISREG(info.st_mode)) {
-    close(fd);
-    return fail(S_ISDIR(info.st_mode) ? "it is a directory, not a word list"
-                                      : "not a regular file (a FIFO, device or socket is not read)");
-  }
-  const std::string tooLarge = "larger than a word list may be (" + std::to_string(kMaxListBytes) + " bytes)";
-  if (info.st_size > kMaxListBytes) {
-    close(fd);
-    return fail(std::to_string(info.st_size) + " bytes; " + tooLarge);
-  }
-  // Read no more than the limit and one byte, whatever fstat said: the file may be growing.
-  std::string bytes(static_cast<size_t>(kMaxListBytes) + 1, '\0');
-  size_t got = 0;
-  while (got < bytes.size()) {
-    ssize_t n = read(fd, &bytes[got], bytes.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int error = errno;
-      close(fd);
-      return fail(std::string("cannot read it: ") + std::strerror(error));
-    }
-    if (n == 0) break;
-    got += static_cast<size_t>(n);
-  }
-  close(fd);
-  if (got > static_cast<size_t>(kMaxListBytes)) return fail(tooLarge);
-  bytes.resize(got);
   return parseWordList(bytes);
 }
 
-std::string describeProblems(const std::string& path, const ListReading& reading) {
+namespace {
+
+// How many lines were left out for each reason, as a teacher reads it.
+std::string countedByReason(const ListReading& reading) {
+  int counts[kLeftOutKinds] = {};
+  for (const ListProblem& problem : reading.leftOut) ++counts[static_cast<int>(problem.kind)];
   std::string out;
-  for (const ListProblem& problem : reading.problems) {
-    out += path;
-    if (problem.line > 0) out += ":" + std::to_string(problem.line);
-    out += ": " + problem.reason + "\n";
+  for (int kind = 0; kind < kLeftOutKinds; ++kind) {
+    unsigned long n = static_cast<unsigned long>(counts[kind]);
+    if (n == 0) continue;
+    const char* text = "";
+    switch (static_cast<LeftOut>(kind)) {
+      case LeftOut::unreadable: text = trn("%d line cannot be read", "%d lines cannot be read", n); break;
+      case LeftOut::no_pair: text = trn("%d line is no pair", "%d lines are no pairs", n); break;
+      case LeftOut::no_english: text = trn("%d line has no English", "%d lines have no English", n); break;
+      case LeftOut::no_gloss: text = trn("%d line has no gloss", "%d lines have no gloss", n); break;
+      case LeftOut::not_shown:
+        text = trn("%d line has a character the game cannot show", "%d lines have a character the game cannot show", n);
+        break;
+      case LeftOut::too_long: text = trn("%d line is too long", "%d lines are too long", n); break;
+      case LeftOut::another_gloss:
+        text = trn("%d line repeats a word with another gloss", "%d lines repeat a word with another gloss", n);
+        break;
+      case LeftOut::title: text = trn("%d title line", "%d title lines", n); break;
+      case LeftOut::quotes: text = trn("%d line has a quote out of place", "%d lines have a quote out of place", n); break;
+    }
+    if (!out.empty()) out += tr(", ");
+    out += format(text, counts[kind]);
   }
-  if (reading.unreported > 0)
-    out += path + ": " + std::to_string(reading.unreported) + " more bad lines not shown\n";
+  return out;
+}
+
+std::string where(const std::string& path, const ListReading& reading, int line) {
+  return format(reading.notes ? tr("%s, note %d") : tr("%s, line %d"), path.c_str(), line);
+}
+
+}  // namespace
+
+std::vector<std::string> describeReading(const std::string& path, const ListReading& reading, bool eachShortened) {
+  std::vector<std::string> out;
+  for (const ListProblem& problem : reading.leftOut)
+    out.push_back(where(path, reading, problem.line) + tr(": ") + problem.reason);
+  if (eachShortened) {
+    for (const ShortenedGloss& gloss : reading.shortened)
+      out.push_back(where(path, reading, gloss.line) + tr(": ") +
+                    format(tr("the gloss of \"%s\" is shortened to its first senses: %s (was: %s)"),
+                           gloss.english.c_str(), gloss.shown.c_str(), gloss.whole.c_str()));
+  }
+  if (!reading.ok()) {
+    out.push_back(path + tr(": ") + reading.refusal);
+    return out;
+  }
+  unsigned long pairs = reading.words.english.size();
+  std::string summary = format(trn("%s: %lu pair to play", "%s: %lu pairs to play", pairs), path.c_str(), pairs);
+  if (!reading.leftOut.empty()) {
+    unsigned long left = reading.leftOut.size();
+    summary += tr("; ") + format(trn("%lu line left out", "%lu lines left out", left), left) + " (" +
+               countedByReason(reading) + ")";
+  }
+  if (!reading.shortened.empty()) {
+    unsigned long n = reading.shortened.size();
+    summary += tr("; ") + format(trn("%lu gloss shortened to its first senses", "%lu glosses shortened to their first senses", n), n);
+  }
+  out.push_back(summary);
+  if (!eachShortened && !reading.shortened.empty())
+    out.push_back(format(tr("glossavo --check-words %s shows every pair as the battle will show it"), path.c_str()));
+  return out;
+}
+
+std::string checkWordsText(const std::string& path, const ListReading& reading) {
+  std::string out;
+  for (size_t i = 0; i < reading.words.english.size(); ++i)
+    out += reading.words.english[i] + "\t" + gbkToUtf8(reading.words.chinese[i]) + "\n";
+  for (const std::string& line : describeReading(path, reading, true)) out += line + "\n";
   return out;
 }
 
@@ -418,18 +444,18 @@ void useWordList(const WordList& list) {
   FULL_WORD_COUNT = static_cast<int>(fullEnglish.size());
 }
 
-bool loadWordListOption(const std::string& path, std::FILE* err, const char* program) {
+bool loadWordListOption(const std::string& path, std::FILE* err, const char* program, std::string* said) {
   ListReading reading = readWordList(path);
-  if (!reading.ok()) {
-    std::string report = describeProblems(path, reading);
-    size_t start = 0;
-    while (start < report.size()) {
-      size_t end = report.find('\n', start);
-      std::fprintf(err, "%s: %s\n", program, report.substr(start, end - start).c_str());
-      start = end + 1;
+  std::vector<std::string> lines = describeReading(path, reading, false);
+  // A clean list says nothing: the game starts as it always has.
+  bool quiet = reading.ok() && reading.leftOut.empty() && reading.shortened.empty();
+  if (!quiet) {
+    for (const std::string& line : lines) {
+      std::fprintf(err, "%s: %s\n", program, line.c_str());
+      if (said) *said += line + "\n";
     }
-    return false;
   }
+  if (!reading.ok()) return false;
   useWordList(reading.words);
   return true;
 }

@@ -1,11 +1,13 @@
 #pragma once
-// A word list of the player's own (glossavo --words FILE), read and checked before any window
-// opens, then put in place of the built-in bank.
+// A word list of the player's own (glossavo FILE, --words FILE, or a file dropped on the window),
+// read and checked, then put in place of the built-in bank.
 //
-// The file: one pair a line, the English word or phrase, a tab or a comma, then the gloss.
-// UTF-8, with or without a byte-order mark, or GBK/GB18030. Blank lines and lines starting with
-// '#' are skipped; fields may be in double quotes as spreadsheets write them; a first line that
-// is a spreadsheet's header row is skipped.
+// What is read: lines of text (UTF-8, GBK/GB18030, or UTF-16 with its byte-order mark) with the
+// English and the Chinese parted by a tab, a comma, "，", ":" or "：", or spaces; Quizlet's
+// export; Anki's "Notes in Plain Text" export and its packages (.apkg); JSON dictionaries. Every
+// line that makes a pair plays; each line left out is named with its reason. A gloss of many
+// senses is shortened to the leading senses that fit the battle's heads-up line. The lines and
+// fields themselves are the room lists/ (lists/fields.h, lists/cleaning.h, ...).
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,37 +17,66 @@ struct WordList {
   std::vector<std::string> chinese;  // GBK bytes, parallel to english
 };
 
+// Why a line was left out, for counting them by reason.
+enum class LeftOut {
+  unreadable,     // not text in the file's encoding
+  no_pair,        // no separator: a word alone
+  no_english,     // the English side is empty
+  no_gloss,       // the gloss is empty
+  not_shown,      // a character the game cannot draw
+  too_long,       // too long for the battle's heads-up line
+  another_gloss,  // the same English with another gloss earlier
+  title,          // a title above the header row
+  quotes,         // a double quote not closed, or text after one
+};
+constexpr int kLeftOutKinds = 9;
+
 struct ListProblem {
-  int line = 0;  // from 1; 0 for the file as a whole
-  std::string reason;
+  int line = 0;  // from 1 (a note's number in an Anki package)
+  LeftOut kind = LeftOut::no_pair;
+  std::string reason;  // UTF-8, in the player's language
+};
+
+struct ShortenedGloss {
+  int line = 0;
+  std::string english, whole, shown;  // UTF-8
 };
 
 struct ListReading {
   WordList words;
-  std::vector<ListProblem> problems;  // the first kMaxReportedProblems, in line order
-  int unreported = 0;                 // further bad lines, counted only
-  bool ok() const { return problems.empty(); }
+  std::vector<int> lines;               // the line each pair comes from
+  std::vector<ListProblem> leftOut;     // every line left out, in order
+  std::vector<ShortenedGloss> shortened;
+  std::string refusal;  // when the list cannot be played: why (UTF-8, the player's language)
+  bool notes = false;   // an Anki package: "lines" are its notes
+  bool ok() const { return refusal.empty(); }
 };
 
-// A list of 1300 pairs takes about 20 kB: a megabyte leaves room for any class's list and
-// keeps a wrong file (a video, a log) from being read at all.
-constexpr long kMaxListBytes = 1L << 20;
-// A battle draws 20 different pairs; with fewer it would draw forever.
-constexpr int kMinListPairs = 20;
-constexpr int kMaxReportedProblems = 20;
+// Limits that refuse a wrong file (a video, a disk image) before it is read: a text list of
+// 200 000 lines takes some 10 MB; a package may hold pictures and sounds beside its notes.
+constexpr size_t kMaxListBytes = 32u << 20;
+constexpr size_t kMaxPackageBytes = 256u << 20;
+// Fewer pairs make no game; from 5 to 19 a battle asks all of them.
+constexpr int kMinListPairs = 5;
 
 // Opens and reads the file (regular files only: a FIFO or a device could block or never end).
 ListReading readWordList(const std::string& path);
-// Decodes and checks a whole file's bytes.
+// Decodes and reads a whole file's bytes.
 ListReading parseWordList(const std::string& bytes);
 
-// One line per problem, "PATH:LINE: reason" (or "PATH: reason"), each ending in a newline.
-std::string describeProblems(const std::string& path, const ListReading& reading);
+// What is said about a list, one UTF-8 line each, without a newline: the refusal, or every line
+// left out with its reason, then the count of pairs and of lines left out by reason, and the
+// number of glosses shortened (each one, with `eachShortened`).
+std::vector<std::string> describeReading(const std::string& path, const ListReading& reading,
+                                         bool eachShortened);
+// What --check-words prints: each pair as the battle shows it, then describeReading's lines.
+std::string checkWordsText(const std::string& path, const ListReading& reading);
 
 // Puts the list in place of the built-in bank: every later draw from the bank is made from it.
 void useWordList(const WordList& list);
 
-// The whole of --words for a program's main: reads the file and, when it is good, uses it;
-// otherwise writes every problem to `err`, each line starting with "program: ", and returns
-// false (the program then exits with status 2).
-bool loadWordListOption(const std::string& path, std::FILE* err, const char* program);
+// The whole of --words for a program's main: reads the file and, when it can be played, uses it;
+// writes what there is to say to `err`, each line starting with "program: ", and returns false
+// when the list is refused (the program then exits with status 2). `said`, when given, gets the
+// same lines, for a message box.
+bool loadWordListOption(const std::string& path, std::FILE* err, const char* program, std::string* said = nullptr);

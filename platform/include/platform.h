@@ -58,6 +58,13 @@ void set_ending_hook(void (*hook)(Ending why));
 bool canvas_digest(unsigned long long* digest);
 bool png_digest(const char* utf8Path, unsigned long long* digest);
 
+// The desktop around the window. A file dropped on the window: the hook is called with its path
+// (UTF-8) from the event handling of a kit call, between the game's frames; null ignores drops.
+void set_drop_hook(void (*hook)(const char* utf8Path));
+// A message in a box of its own that a click closes, for a player who started the game without
+// a terminal. Waits for the click; false when no box can be shown (no display).
+bool show_message_box(const char* utf8Title, const char* utf8Text);
+
 // The game's text is GBK bytes; this gives it as UTF-8 (U+FFFD for what is not GBK).
 std::string gbk_to_utf8(const std::string& gbk);
 }  // namespace platform

@@ -29,6 +29,7 @@
 #include "core/damage.h"
 #include "core/frame_diff.h"
 #include "desktop.h"
+#include "drop.h"
 #include "fullscreen.h"
 #include "graphics.h"
 #include "raw_keys.h"
@@ -262,6 +263,7 @@ void handle(const SDL_Event& e) {
         sdlfocus::note_event(e.syswm.msg->msg.x11.event);
       sdlfull::note_x11_event(e.syswm.msg);
       break;
+    case SDL_DROPFILE: sdldrop::note_drop(e.drop.file); break;  // a word list, for the program
     default: break;
   }
 }

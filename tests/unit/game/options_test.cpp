@@ -1,4 +1,5 @@
-// The command line: which arguments ask for help or the version, and that the rest are ignored.
+// The command line: help and version, a word list given as a file or with --words, --check-words,
+// a recording and its replay, and the one line that names the option a mistyped one was meant to be.
 #include "options.h"
 
 #include <gtest/gtest.h>
@@ -14,24 +15,34 @@ Options parse(std::vector<const char*> args) {
   return parseOptions(static_cast<int>(args.size()), args.data());
 }
 
-TEST(Options, RecognisesHelpAndVersionAndIgnoresTheRest) {
+TEST(Options, ReadsHelpVersionAndAFileAndNamesTheNearestOptionToAWrongOne) {
   struct Case {
     std::vector<const char*> args;
-    bool help;
-    bool version;
+    bool help, version;
+    std::string wordsFile;
+    std::string error;  // a part of the one line said; empty: none
   };
   const Case cases[] = {
-      {{}, false, false},
-      {{"--help"}, true, false},
-      {{"--version"}, false, true},
-      {{"--version", "--help"}, true, true},
-      {{"--no-such-option", "word", "--help"}, true, false},
-      {{"-", "", "x", "--version"}, false, true},
-      // Only the exact spellings count.
-      {{"-h", "-help", "--Help", "--help=yes", "--helpx", "-v", "--versions"}, false, false},
-      // "--" ends the options.
-      {{"--", "--help", "--version"}, false, false},
-      {{"--version", "--", "--help"}, false, true},
+      {{}, false, false, "", ""},
+      {{"--help"}, true, false, "", ""},
+      {{"-h"}, true, false, "", ""},
+      {{"--version"}, false, true, "", ""},
+      {{"-V"}, false, true, "", ""},
+      {{"--version", "--help"}, true, true, "", ""},
+      // A file alone is a word list, as a file manager passes it; "-" and what follows "--" too.
+      {{"unit3.csv"}, false, false, "unit3.csv", ""},
+      {{"-"}, false, false, "-", ""},
+      {{"--", "--help"}, false, false, "--help", ""},
+      {{"--words", "a.csv", "a.csv"}, false, false, "a.csv", ""},
+      {{"a.csv", "b.csv"}, false, false, "b.csv", "one word list only"},
+      // A slip of the keyboard stops the program, naming what was meant.
+      {{"--word", "unit3.csv"}, false, false, "", "--word: there is no such option; did you mean --words?"},
+      {{"--wrods=a.csv"}, false, false, "", "--wrods: there is no such option; did you mean --words?"},
+      {{"--hepl"}, false, false, "", "did you mean --help?"},
+      {{"--versions"}, false, false, "", "did you mean --version?"},
+      {{"--check-word", "a"}, false, false, "", "did you mean --check-words?"},
+      {{"-v"}, false, false, "", "did you mean -V?"},
+      {{"--no-such-option", "--help"}, false, false, "", "--no-such-option: there is no such option"},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -39,33 +50,42 @@ TEST(Options, RecognisesHelpAndVersionAndIgnoresTheRest) {
     const Options options = parse(c.args);
     EXPECT_EQ(options.help, c.help) << "arguments:" << shown;
     EXPECT_EQ(options.version, c.version) << "arguments:" << shown;
+    if (c.error.empty()) {
+      EXPECT_EQ(options.error, "") << "arguments:" << shown;
+      EXPECT_EQ(options.wordsFile, c.wordsFile) << "arguments:" << shown;
+    } else {
+      EXPECT_NE(options.error.find(c.error), std::string::npos) << "arguments:" << shown << " said " << options.error;
+      EXPECT_EQ(options.error.find('\n'), std::string::npos) << options.error;
+    }
   }
 }
 
-TEST(Options, WordsTakesAFile) {
+TEST(Options, WordsAndCheckWordsTakeAFile) {
   struct Case {
     std::vector<const char*> args;
-    std::string wordsFile;
+    std::string wordsFile, checkWords;
     bool error;
   };
   const Case cases[] = {
-      {{}, "", false},
-      {{"--words", "unit3.csv"}, "unit3.csv", false},
-      {{"--words=unit 3.csv"}, "unit 3.csv", false},
-      {{"--words", "--help"}, "--help", false},  // the file's name, whatever it looks like
-      {{"--words", "a.csv", "--words", "b.csv"}, "b.csv", false},
-      {{"--words"}, "", true},
-      {{"--words="}, "", true},
-      {{"--words", ""}, "", true},
-      {{"--", "--words", "a.csv"}, "", false},
-      {{"--wordsx", "a.csv"}, "", false},
+      {{"--words", "unit3.csv"}, "unit3.csv", "", false},
+      {{"--words=unit 3.csv"}, "unit 3.csv", "", false},
+      {{"--words", "--help"}, "--help", "", false},  // the file's name, whatever it looks like
+      {{"--words", "a.csv", "--words", "b.csv"}, "b.csv", "", false},
+      {{"--check-words", "a.csv"}, "", "a.csv", false},
+      {{"--check-words=a.csv"}, "", "a.csv", false},
+      {{"--words"}, "", "", true},
+      {{"--words="}, "", "", true},
+      {{"--words", ""}, "", "", true},
+      {{"--check-words"}, "", "", true},
   };
   for (const Case& c : cases) {
     std::string shown;
     for (const char* arg : c.args) shown += std::string(" '") + arg + "'";
     const Options options = parse(c.args);
-    EXPECT_EQ(options.wordsFile, c.wordsFile) << "arguments:" << shown;
     EXPECT_EQ(!options.error.empty(), c.error) << "arguments:" << shown;
+    if (c.error) continue;
+    EXPECT_EQ(options.wordsFile, c.wordsFile) << "arguments:" << shown;
+    EXPECT_EQ(options.checkWords, c.checkWords) << "arguments:" << shown;
   }
   EXPECT_FALSE(parse({"--words", "--help"}).help);
 }
@@ -93,13 +113,13 @@ TEST(Options, RecordAndReplayTakeAFileAndAreRefusedWhenMisused) {
   const Case cases[] = {
       {{"--record", "s.rec"}, "s.rec", "", 0, ""},
       {{"--replay", "s.rec", "--hold-at", "120"}, "", "s.rec", 120, ""},
-      {{"stray", "--record", "--replay"}, "--replay", "", 0, ""},  // a value may look like an option
+      {{"--record", "--replay"}, "--replay", "", 0, ""},  // a value may look like an option
       {{"--record"}, "", "", 0, "--record needs a value"},
       {{"--replay", "a", "--hold-at", "0"}, "", "a", 0, "--hold-at needs a frame number from 1"},
       {{"--replay", "a", "--hold-at", "12x"}, "", "a", 0, "--hold-at needs a frame number from 1"},
       {{"--record", "a", "--replay", "b"}, "a", "b", 0, "--record and --replay cannot be used together"},
       {{"--hold-at", "5"}, "", "", 5, "--hold-at goes with --replay"},
-      {{"--", "--record", "a"}, "", "", 0, ""},
+      {{"--", "--record"}, "", "", 0, ""},
   };
   for (const Case& c : cases) {
     std::string shown;

@@ -1,0 +1,285 @@
+#include "lists/cleaning.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "lists/unicode_text.h"
+
+namespace lists {
+
+namespace {
+
+const char* const kBreak = u8"\uFF1B";  // ；
+
+bool startsWithAt(const std::string& text, size_t i, const char* word) {
+  return text.compare(i, std::strlen(word), word) == 0;
+}
+
+bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+std::string lowered(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The entity at text[i] ('&'), decoded into `out`; the index after it, or i when it is none.
+size_t decodeEntity(const std::string& text, size_t i, std::string& out) {
+  size_t end = text.find(';', i);
+  if (end == std::string::npos || end - i > 10) return i;
+  std::string name = text.substr(i + 1, end - i - 1);
+  static const struct {
+    const char* name;
+    unsigned value;
+  } kNamed[] = {{"nbsp", 0xA0}, {"amp", '&'},    {"lt", '<'},      {"gt", '>'},     {"quot", '"'},
+                {"apos", '\''}, {"hellip", 0x2026}, {"mdash", 0x2014}, {"ndash", 0x2013}, {"rsquo", 0x2019},
+                {"lsquo", 0x2018}, {"ldquo", 0x201C}, {"rdquo", 0x201D}};
+  for (const auto& entity : kNamed) {
+    if (name == entity.name) {
+      appendUtf8(out, entity.value);
+      return end + 1;
+    }
+  }
+  if (name.size() >= 2 && name[0] == '#') {
+    bool hex = name[1] == 'x' || name[1] == 'X';
+    std::string digits = name.substr(hex ? 2 : 1);
+    if (digits.empty() || digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos)
+      return i;
+    unsigned long value = std::strtoul(digits.c_str(), nullptr, hex ? 16 : 10);
+    if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return i;
+    appendUtf8(out, static_cast<unsigned>(value));
+    return end + 1;
+  }
+  return i;
+}
+
+// The tag at text[i] ('<'): its end (after '>'), or i when it is no tag.
+size_t tagEnd(const std::string& text, size_t i, std::string& name) {
+  size_t k = i + 1;
+  if (k < text.size() && text[k] == '/') ++k;
+  size_t nameStart = k;
+  while (k < text.size() && (isAsciiLetter(text[k]) || (k > nameStart && std::isdigit(static_cast<unsigned char>(text[k])))))
+    ++k;
+  if (k == nameStart) return i;
+  name = lowered(text.substr(nameStart, k - nameStart));
+  size_t end = text.find('>', k);
+  if (end == std::string::npos) return i;
+  return end + 1;
+}
+
+// A leading number: "1.", "12)", "3、", "(4)", "5．", then the text.
+size_t numberEnd(const std::string& text) {
+  size_t i = 0;
+  bool open = i < text.size() && text[i] == '(';
+  if (open) ++i;
+  size_t digits = i;
+  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+  if (i == digits || i - digits > 5) return 0;
+  if (open) {
+    if (i >= text.size() || text[i] != ')') return 0;
+    ++i;
+  } else if (i < text.size() && (text[i] == '.' || text[i] == ')')) {
+    ++i;
+    if (text[i - 1] == '.' && i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) return 0;  // 1.5
+  } else if (startsWithAt(text, i, u8"\u3001") || startsWithAt(text, i, u8"\uFF0E")) {
+    i += 3;
+  } else {
+    return 0;
+  }
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  return i < text.size() ? i : 0;
+}
+
+// Parts of speech as word books write them, before the senses.
+const char* const kPartsOfSpeech[] = {"n",   "v",   "vt",   "vi",    "adj",  "adv", "prep", "conj",
+                                      "pron", "num", "art",  "int",   "interj", "abbr", "aux", "a",
+                                      "ad",  "pl",  "phr",  "det",   "excl", "modal"};
+
+bool isPartOfSpeech(const std::string& word) {
+  std::string low = lowered(word);
+  for (const char* part : kPartsOfSpeech)
+    if (low == part) return true;
+  return false;
+}
+
+// The part-of-speech marker at text[i] ("n.", "adj.", "n./v.", "(vt.)"): its end, blanks after
+// it included, or i when there is none.
+size_t partOfSpeechEnd(const std::string& text, size_t i) {
+  if (i > 0 && isAsciiLetter(text[i - 1])) return i;
+  size_t k = i;
+  bool bracket = k < text.size() && (text[k] == '(' || text[k] == '[');
+  if (bracket) ++k;
+  bool any = false;
+  for (;;) {
+    size_t start = k;
+    while (k < text.size() && isAsciiLetter(text[k])) ++k;
+    if (k == start || k >= text.size() || text[k] != '.' || !isPartOfSpeech(text.substr(start, k - start))) {
+      if (!any) return i;
+      k = start;
+      break;
+    }
+    ++k;
+    any = true;
+    if (k < text.size() && (text[k] == '/' || text[k] == '&' || text[k] == ',')) {
+      ++k;
+      continue;
+    }
+    break;
+  }
+  if (k > i && (text[k - 1] == '/' || text[k - 1] == '&' || text[k - 1] == ',')) --k;
+  if (bracket) {
+    if (k >= text.size() || (text[k] != ')' && text[k] != ']')) return i;
+    ++k;
+  }
+  if (k < text.size() && isAsciiLetter(text[k])) return i;  // "v.t" or a word: not a marker
+  while (k < text.size() && (text[k] == ' ' || text[k] == '\t')) ++k;
+  return k;
+}
+
+// IPA after a word: "/ˈklɑːsruːm/" or "[ˈklɑːsruːm]", from text[i].
+size_t ipaEnd(const std::string& text, size_t i) {
+  if (i >= text.size() || (text[i] != '/' && text[i] != '[')) return i;
+  char close = text[i] == '/' ? '/' : ']';
+  size_t end = text.find(close, i + 1);
+  if (end == std::string::npos || end == i + 1) return i;
+  size_t k = end + 1;
+  while (k < text.size() && (text[k] == ' ' || text[k] == '\t')) ++k;
+  return k;
+}
+
+bool isSenseSeparator(const std::string& text, size_t i, size_t& length) {
+  length = 1;
+  if (text[i] == ';' || text[i] == ',') return true;
+  length = 3;
+  return startsWithAt(text, i, u8"\uFF1B") || startsWithAt(text, i, u8"\uFF0C") || startsWithAt(text, i, u8"\u3001");
+}
+
+// Blanks of every width as one plain space, none at either end.
+std::string plainBlanks(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    size_t length = utf8SequenceAt(text, i);
+    if (length == 0) length = 1;
+    unsigned c = codePointAt(text, i);
+    if (c == 0x200B || c == 0xFEFF)
+      ;  // invisible: nothing
+    else if (isBlank(c))
+      out += ' ';
+    else
+      out.append(text, i, length);
+    i += length;
+  }
+  return trimmed(out);
+}
+
+}  // namespace
+
+std::string withoutHtml(const std::string& text) {
+  if (text.find_first_of("<&[") == std::string::npos) return text;
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    std::string name;
+    size_t next = i;
+    if (text[i] == '<') {
+      next = tagEnd(text, i, name);
+      if (next != i && (name == "br" || name == "div" || name == "p" || name == "li" || name == "tr")) out += kBreak;
+    } else if (text[i] == '&') {
+      next = decodeEntity(text, i, out);
+    } else if (startsWithAt(text, i, "[sound:")) {
+      size_t end = text.find(']', i);
+      if (end != std::string::npos) next = end + 1;
+    }
+    if (next == i) out += text[i++];
+    else i = next;
+  }
+  return out;
+}
+
+std::string cleanEnglish(const std::string& raw) {
+  std::string text = plainBlanks(withoutHtml(raw));
+  // A break from HTML is no part of a word.
+  for (size_t at; (at = text.find(kBreak)) != std::string::npos;) text.replace(at, 3, " ");
+  text = trimmed(text);
+  text.erase(0, numberEnd(text));
+  // IPA after the word, and what follows it.
+  for (size_t i = 1; i < text.size(); ++i) {
+    if (text[i - 1] == ' ' && ipaEnd(text, i) != i) {
+      text.erase(i);
+      break;
+    }
+  }
+  std::string plain;
+  for (size_t i = 0; i < text.size();) {
+    size_t length = utf8SequenceAt(text, i);
+    if (length <= 1) {
+      plain += text[i++];
+      continue;
+    }
+    unsigned c = codePointAt(text, i);
+    if (c == 0x2018 || c == 0x2019 || c == 0x2032) plain += '\'';
+    else if (c == 0x201C || c == 0x201D) plain += '"';
+    else if (c == 0x2013 || c == 0x2014 || c == 0x2010 || c == 0x2011) plain += '-';
+    else if (c == 0x2026) plain += "...";
+    else if (c >= 0xFF01 && c <= 0xFF5E) plain += static_cast<char>(c - 0xFF01 + 0x21);
+    else plain.append(text, i, length);
+    i += length;
+  }
+  return trimmed(plain);
+}
+
+bool endsInPartOfSpeech(const std::string& text, size_t& start) {
+  std::string bare = trimmed(text);
+  size_t space = bare.find_last_of(" \t");
+  size_t from = space == std::string::npos ? 0 : space + 1;
+  if (from == 0) return false;  // the whole text: a word, not a marker after one
+  if (partOfSpeechEnd(bare, from) != bare.size()) return false;
+  start = text.rfind(bare.substr(from));
+  return start != std::string::npos;
+}
+
+CleanGloss cleanGloss(const std::string& raw) {
+  std::string text = plainBlanks(withoutHtml(raw));
+  // IPA before the gloss, as in "/ˈklɑːs/ n. 教室".
+  text.erase(0, ipaEnd(text, 0));
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    size_t end = partOfSpeechEnd(text, i);
+    if (end != i) {
+      // A marker between senses parts them; one at the start is just dropped.
+      size_t length = 0;
+      std::string before = trimmed(out);
+      if (!before.empty() && !isSenseSeparator(before, before.size() - 1, length) &&
+          !(before.size() >= 3 && isSenseSeparator(before, before.size() - 3, length)))
+        out = before + kBreak;
+      i = end;
+      continue;
+    }
+    out += text[i++];
+  }
+  CleanGloss gloss;
+  // No separators or breaks left over at either end.
+  out = trimmed(out);
+  for (;;) {
+    size_t length = 0;
+    if (!out.empty() && isSenseSeparator(out, 0, length)) out = trimmed(out.substr(length));
+    else if (out.size() >= 3 && isSenseSeparator(out, out.size() - 3, length) && length == 3) out = trimmed(out.substr(0, out.size() - 3));
+    else if (!out.empty() && isSenseSeparator(out, out.size() - 1, length) && length == 1) out = trimmed(out.substr(0, out.size() - 1));
+    else break;
+  }
+  // Two breaks in a row (<br><br>) are one.
+  for (size_t at; (at = out.find(std::string(kBreak) + kBreak)) != std::string::npos;) out.erase(at, 3);
+  gloss.text = out;
+  int depth = 0;
+  for (size_t i = 0; i < out.size();) {
+    size_t length = utf8SequenceAt(out, i);
+    if (length == 0) length = 1;
+    unsigned c = codePointAt(out, i);
+    if (c == '(' || c == '[' || c == 0xFF08 || c == 0x300A || c == 0x3010) ++depth;
+    if ((c == ')' || c == ']' || c == 0xFF09 || c == 0x300B || c == 0x3011) && depth > 0) --depth;
+    size_t separator = 0;
+    if (depth == 0 && isSenseSeparator(out, i, separator) && separator == length) gloss.senseEnds.push_back(i);
+    i += length;
+  }
+  return gloss;
+}
+
+}  // namespace lists

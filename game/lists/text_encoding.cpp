@@ -1,0 +1,108 @@
+// Telling the encodings apart. Valid UTF-8 is UTF-8. A file that is not is GBK/GB18030, unless
+// most of its lines with other than ASCII are UTF-8: then it is UTF-8 with a few damaged lines.
+// In a GBK file, a line that is valid UTF-8 and reads as Chinese in it was pasted from a UTF-8
+// file: as GBK it would show other characters, so it is named instead.
+#include "lists/text_encoding.h"
+
+#include "lists/unicode_text.h"
+#include "messages.h"
+
+namespace lists {
+
+namespace {
+
+std::vector<std::string> splitLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = bytes.size();
+    lines.push_back(bytes.substr(start, end - start));
+    if (end < bytes.size() && bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') ++end;
+    start = end + 1;
+  }
+  return lines;
+}
+
+// UTF-8 whose characters beyond ASCII are all Chinese: a GBK line that happens to be valid UTF-8
+// reads as accented Latin or Cyrillic letters instead.
+bool readsAsChineseUtf8(const std::string& line) {
+  if (isAscii(line) || !isUtf8(line)) return false;
+  for (size_t i = 0; i < line.size(); i += utf8SequenceAt(line, i)) {
+    unsigned c = codePointAt(line, i);
+    if (c >= 0x80 && !isChinese(c) && !isBlank(c)) return false;
+  }
+  return true;
+}
+
+// Share of zero bytes at even and at odd offsets in the first few kilobytes.
+void zeroBytes(const std::string& bytes, size_t& even, size_t& odd, size_t& looked) {
+  even = odd = 0;
+  looked = bytes.size() < 4096 ? bytes.size() : 4096;
+  for (size_t i = 0; i < looked; ++i)
+    if (bytes[i] == '\0') (i % 2 == 0 ? even : odd)++;
+}
+
+std::string saying(const char* what) {
+  return std::string(what) + tr("; save it as UTF-8 (a spreadsheet's \"CSV UTF-8\") or as Unicode from Notepad");
+}
+
+}  // namespace
+
+DecodedText decodeText(const std::string& fileBytes) {
+  DecodedText decoded;
+  std::string bytes = fileBytes;
+  auto starts = [&](const char* mark, size_t length) { return bytes.compare(0, length, mark, length) == 0; };
+  if (starts("\xFF\xFE\0\0", 4) || starts("\0\0\xFE\xFF", 4)) {
+    decoded.refusal = saying(tr("the file is UTF-32 text, which the game does not read"));
+    return decoded;
+  }
+  if (starts("\xFF\xFE", 2) || starts("\xFE\xFF", 2)) {
+    std::string text;
+    size_t badAt = 0;
+    if (!convert("UTF-8", starts("\xFF\xFE", 2) ? "UTF-16LE" : "UTF-16BE", bytes.substr(2), text, badAt)) {
+      decoded.refusal = tr("the file starts as UTF-16 text but is damaged further on");
+      return decoded;
+    }
+    bytes = text;
+  } else if (starts("\xEF\xBB\xBF", 3)) {
+    bytes.erase(0, 3);
+  }
+  size_t even = 0, odd = 0, looked = 0;
+  zeroBytes(bytes, even, odd, looked);
+  if (looked >= 4 && (even > looked / 4 || odd > looked / 4) && (even == 0 || odd == 0)) {
+    decoded.refusal = saying(tr("the file is UTF-16 text without the mark that tells its byte order"));
+    return decoded;
+  }
+  if (even + odd > 0) {
+    decoded.refusal = tr("the file holds binary data (zero bytes): it is no word list");
+    return decoded;
+  }
+
+  std::vector<std::string> raw = splitLines(bytes);
+  bool utf8 = isUtf8(bytes);
+  if (!utf8) {
+    int utf8Lines = 0, otherLines = 0;
+    for (const std::string& line : raw) {
+      if (isAscii(line)) continue;
+      (isUtf8(line) ? utf8Lines : otherLines)++;
+    }
+    utf8 = utf8Lines > otherLines;
+  }
+  decoded.lines.resize(raw.size());
+  for (size_t i = 0; i < raw.size(); ++i) {
+    TextLine& line = decoded.lines[i];
+    size_t badAt = 0;
+    if (utf8 && isUtf8(raw[i]))
+      line.text = raw[i];
+    else if (utf8)
+      line.problem = tr("not valid UTF-8 text, though the rest of the file is UTF-8");
+    else if (readsAsChineseUtf8(raw[i]))
+      line.problem = tr("this line is UTF-8 in a GBK file; as GBK its Chinese would show as other characters");
+    else if (!convert("UTF-8", "GB18030", raw[i], line.text, badAt))
+      line.problem = tr("neither UTF-8 nor GBK text: the characters cannot be read");
+  }
+  return decoded;
+}
+
+}  // namespace lists

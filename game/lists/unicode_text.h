@@ -1,0 +1,30 @@
+#pragma once
+// UTF-8 text as word lists arrive in it: walking its characters, telling English from Chinese,
+// trimming the blanks editors and web pages leave, and converting with iconv.
+#include <string>
+
+namespace lists {
+
+// Length of the UTF-8 sequence at text[i], or 0 when it is not valid UTF-8 (overlong forms,
+// surrogates and values past U+10FFFF included).
+size_t utf8SequenceAt(const std::string& text, size_t i);
+bool isUtf8(const std::string& text);
+bool isAscii(const std::string& text);
+// The code point of the (valid) UTF-8 sequence at text[i].
+unsigned codePointAt(const std::string& text, size_t i);
+void appendUtf8(std::string& out, unsigned codePoint);
+
+// A Chinese character or Chinese punctuation (CJK ideographs, CJK symbols, full-width forms).
+bool isChinese(unsigned codePoint);
+bool hasChinese(const std::string& text);
+// Spaces of any width: ASCII blanks, the no-break space, the full-width space and the invisible
+// zero-width ones web pages and word processors leave.
+bool isBlank(unsigned codePoint);
+// Without blanks of any kind at either end.
+std::string trimmed(const std::string& text);
+
+// Converts with iconv. On failure returns false and sets `badAt` to the input offset where the
+// conversion stopped.
+bool convert(const char* to, const char* from, const std::string& in, std::string& out, size_t& badAt);
+
+}  // namespace lists
