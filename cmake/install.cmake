@@ -9,6 +9,7 @@
 #     share/metainfo/org.glossavo.glossavo.metainfo.xml  AppStream metadata
 #     share/icons/hicolor/NxN/apps/glossavo.png
 #     share/man/man6/glossavo.6.gz                       manual page
+#     share/locale/LANG/LC_MESSAGES/glossavo.mo           the messages' translations
 #     share/doc/glossavo/copyright, changelog.gz         licence, history (from CHANGELOG.md)
 #     share/doc/glossavo/examples/                       word lists for --words
 #
@@ -65,6 +66,8 @@ configure_file(packaging/launcher.sh.in ${CMAKE_CURRENT_BINARY_DIR}/launcher/glo
 install(PROGRAMS ${CMAKE_CURRENT_BINARY_DIR}/launcher/glossavo
   DESTINATION ${GLOSSAVO_BIN_DIR} COMPONENT glossavo)
 
+install(DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/locale/ DESTINATION ${CMAKE_INSTALL_LOCALEDIR} COMPONENT glossavo
+  FILES_MATCHING PATTERN "*.mo")
 install(FILES packaging/${GLOSSAVO_APP_ID}.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT glossavo)
 foreach(size 64x64 128x128)

@@ -332,6 +332,9 @@ ListReading parseWordList(const std::string& bytes) {
     }
   }
   if (!reading.refusal.empty()) return reading;
+  // In line order, whichever step found them.
+  std::stable_sort(reading.leftOut.begin(), reading.leftOut.end(),
+                   [](const ListProblem& a, const ListProblem& b) { return a.line < b.line; });
   int pairs = static_cast<int>(reading.words.english.size());
   if (pairs < kMinListPairs) {
     reading.refusal =
@@ -417,8 +420,8 @@ std::vector<std::string> describeReading(const std::string& path, const ListRead
   std::string summary = format(trn("%s: %lu pair to play", "%s: %lu pairs to play", pairs), path.c_str(), pairs);
   if (!reading.leftOut.empty()) {
     unsigned long left = reading.leftOut.size();
-    summary += tr("; ") + format(trn("%lu line left out", "%lu lines left out", left), left) + " (" +
-               countedByReason(reading) + ")";
+    std::string count = format(trn("%lu line left out", "%lu lines left out", left), left);
+    summary += tr("; ") + format(tr("%s (%s)"), count.c_str(), countedByReason(reading).c_str());
   }
   if (!reading.shortened.empty()) {
     unsigned long n = reading.shortened.size();

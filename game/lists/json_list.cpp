@@ -2,6 +2,7 @@
 // cannot exhaust the stack.
 #include "lists/json_list.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "lists/unicode_text.h"
@@ -170,7 +171,9 @@ bool readJsonList(const std::string& text, std::vector<JsonEntry>& entries, std:
   Reader reader{text, 0, 1, std::string()};
   Value root;
   if (!reader.value(root, 0)) {
-    error = std::string(tr("not readable as JSON: ")) + reader.error + " (" + tr("line ") + std::to_string(reader.line) + ")";
+    char line[512];
+    std::snprintf(line, sizeof line, tr("line %d: %s; the file cannot be read as JSON"), reader.line, reader.error.c_str());
+    error = line;
     return false;
   }
   reader.blanks();

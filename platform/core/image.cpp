@@ -9,6 +9,7 @@
 #include "full_rows.h"
 #include "gbk.h"
 #include "png_file.h"
+#include "messages.h"
 
 namespace core {
 
@@ -89,7 +90,7 @@ void report_unloadable(const std::string& path, const std::string& why) {
   static std::set<std::string> reported;
   if (!reported.insert(path).second) return;
   const char* program = program_invocation_short_name ? program_invocation_short_name : "glossavo";
-  std::fprintf(stderr, "%s: cannot load the picture %s: %s\n", program, path.c_str(), why.c_str());
+  std::fprintf(stderr, tr("%s: cannot load the picture %s: %s\n"), program, path.c_str(), why.c_str());
 }
 
 // Paints `source` into a new ARGB32 surface of the given size, stretched to fill it.

@@ -20,6 +20,7 @@
 #include "held_frame.h"
 #include "pixels.h"
 #include "text.h"
+#include "messages.h"
 
 namespace {
 
@@ -185,10 +186,9 @@ void warn_if_no_chinese_font(PangoLayout* layout, const char* text) {
   if (!beyondAscii || pango_layout_get_unknown_glyphs_count(layout) == 0) return;
   warned = true;
   const char* program = program_invocation_short_name ? program_invocation_short_name : "glossavo";
-  std::fprintf(stderr,
-               "%s: no installed font has Chinese characters, so Chinese text shows as boxes; "
-               "the package fonts-wqy-microhei provides one\n",
-               program);
+  std::fprintf(stderr, "%s: %s\n", program,
+               tr("no installed font has Chinese characters, so Chinese text shows as boxes; "
+                  "the package fonts-wqy-microhei provides one"));
 }
 
 const TextMask& text_mask(const char* text) {

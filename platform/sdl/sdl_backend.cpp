@@ -39,6 +39,7 @@
 #include "shm_present.h"
 #include "x11_errors.h"
 #include "x11_output.h"
+#include "messages.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ std::string window_title() {
 }
 
 [[noreturn]] void no_display(const char* why) {
-  std::fprintf(stderr, "%s: cannot open a window: %s\n", window_title().c_str(), why);
+  std::fprintf(stderr, tr("%s: cannot open a window: %s\n"), window_title().c_str(), why);
   std::exit(1);
 }
 
@@ -114,7 +115,7 @@ void start_video() {
     else if (std::getenv("DISPLAY"))
       SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     else
-      no_display("no display found (is DISPLAY set?)");
+      no_display(tr("no display found (is DISPLAY set?)"));
   }
   if (!init_sdl_video_without_session_bus()) {
     const char* display = std::getenv("DISPLAY");
