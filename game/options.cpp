@@ -24,8 +24,8 @@ bool readFrame(const std::string& text, int& frame) {
 }
 
 // The options there are, for naming the nearest to one mistyped.
-const char* const kKnown[] = {"--help", "--version", "--words", "--check-words", "--record", "--replay", "--hold-at",
-                              "-h", "-V"};
+const char* const kKnown[] = {"--help",    "--version", "--words", "--check-words", "--record", "--replay",
+                              "--hold-at", "-h",        "-V"};
 
 // Edits (insertions, deletions, substitutions) from one spelling to the other, whatever the case.
 size_t editDistance(const std::string& a, const std::string& b) {
@@ -36,7 +36,11 @@ size_t editDistance(const std::string& a, const std::string& b) {
     row[0] = i;
     for (size_t j = 1; j <= b.size(); ++j) {
       size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (std::tolower(static_cast<unsigned char>(a[i - 1])) == std::tolower(static_cast<unsigned char>(b[j - 1])) ? 0 : 1)});
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1,
+                         diagonal + (std::tolower(static_cast<unsigned char>(a[i - 1])) ==
+                                             std::tolower(static_cast<unsigned char>(b[j - 1]))
+                                         ? 0
+                                         : 1)});
       diagonal = above;
     }
   }
@@ -55,7 +59,8 @@ std::string unknownOption(const std::string& arg) {
     }
   }
   char line[512];
-  std::snprintf(line, sizeof line, tr("%s: there is no such option; did you mean %s? (glossavo --help lists them)"),
+  std::snprintf(line, sizeof line,
+                tr("%s: there is no such option; did you mean %s? (glossavo --help lists them)"),
                 name.c_str(), nearest);
   return line;
 }
@@ -119,37 +124,41 @@ Options parseOptions(int argc, const char* const argv[]) {
 
 std::string helpText() {
   // One message a part, so that a new option is a new message and the rest keep their translation.
-  std::string text = tr("Usage: glossavo [--help | --version]\n"
-                        "       glossavo [FILE | --words FILE] [--record FILE]\n"
-                        "       glossavo --check-words FILE\n"
-                        "       glossavo [--words FILE] --replay FILE [--hold-at N]\n"
-                        "A vocabulary game for Chinese-speaking learners of English.\n");
+  std::string text =
+      tr("Usage: glossavo [--help | --version]\n"
+         "       glossavo [FILE | --words FILE] [--record FILE]\n"
+         "       glossavo --check-words FILE\n"
+         "       glossavo [--words FILE] --replay FILE [--hold-at N]\n"
+         "A vocabulary game for Chinese-speaking learners of English.\n");
   text += "\n";
   text += tr("  -h, --help           print this help and exit\n");
   text += tr("  -V, --version        print the name and version and exit\n");
   text += tr("  FILE, --words FILE   play with the word list in FILE (see below)\n");
-  text += tr("  --check-words FILE   show what the list in FILE plays, and every line left\n"
-             "                       out with its reason; open no window\n");
+  text +=
+      tr("  --check-words FILE   show what the list in FILE plays, and every line left\n"
+         "                       out with its reason; open no window\n");
   text += tr("  --record FILE        play, and write the session to FILE (for a bug report)\n");
   text += tr("  --replay FILE        show a recorded session in a window, exactly as played\n");
   text += tr("  --hold-at N          with --replay: stop at frame N and keep it on screen\n");
   text += "\n";
-  text += tr("Word lists (at least 5 pairs; a line that makes no pair is named and left out):\n"
-             "  text, CSV, TSV    one pair a line: English, then a tab, comma, colon or\n"
-             "                    spaces, then the Chinese (or the Chinese first); more\n"
-             "                    columns are chosen by a header (word, meaning, ...)\n"
-             "  Quizlet export    commas between term and definition, ; between cards\n"
-             "  Anki              \"Notes in Plain Text\" export (.txt) and packages (.apkg)\n"
-             "  JSON              [{\"name\": \"...\", \"trans\": [\"...\"]}, ...]\n"
-             "  Encodings         UTF-8, GBK, UTF-16 (Notepad's \"Unicode\")\n"
-             "Numbers, IPA, HTML and parts of speech (n. v. adj.) are taken off; a long gloss\n"
-             "keeps its first senses. A list can also be opened from the file manager (Open\n"
-             "With Glossavo) or dropped on the start screen.\n");
+  text +=
+      tr("Word lists (at least 5 pairs; a line that makes no pair is named and left out):\n"
+         "  text, CSV, TSV    one pair a line: English, then a tab, comma, colon or\n"
+         "                    spaces, then the Chinese (or the Chinese first); more\n"
+         "                    columns are chosen by a header (word, meaning, ...)\n"
+         "  Quizlet export    commas between term and definition, ; between cards\n"
+         "  Anki              \"Notes in Plain Text\" export (.txt) and packages (.apkg)\n"
+         "  JSON              [{\"name\": \"...\", \"trans\": [\"...\"]}, ...]\n"
+         "  Encodings         UTF-8, GBK, UTF-16 (Notepad's \"Unicode\")\n"
+         "Numbers, IPA, HTML and parts of speech (n. v. adj.) are taken off; a long gloss\n"
+         "keeps its first senses. A list can also be opened from the file manager (Open\n"
+         "With Glossavo) or dropped on the start screen.\n");
   text += "\n";
-  text += tr("Start screen: rest the pointer on a word to see its gloss; click START to fight.\n"
-             "Battle: arrows steer; Space fires the target at the enemy that translates it.\n"
-             "Esc leaves a battle for a new start screen; closing the window ends the game.\n"
-             "F11 or Alt+Enter: full screen, or back to a window.\n");
+  text +=
+      tr("Start screen: rest the pointer on a word to see its gloss; click START to fight.\n"
+         "Battle: arrows steer; Space fires the target at the enemy that translates it.\n"
+         "Esc leaves a battle for a new start screen; closing the window ends the game.\n"
+         "F11 or Alt+Enter: full screen, or back to a window.\n");
   text += "\n";
   text += tr("The manual: man glossavo\n");
   return text;

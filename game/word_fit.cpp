@@ -2,19 +2,20 @@
 #include "word_fit.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <vector>
 
 #include "game.h"
 #include "graphics.h"
 #include "outlined_text.h"
 #include "start.h"
+#include "text_measure.h"
 
 namespace {
 // Outlined text reaches one pixel beyond its own width on each side.
 constexpr int kOutline = 1;
-// How far a text's measured width may stray from the sum of its characters' widths (kerning,
-// rounding, the ink of the last glyph): a pixel a character and a few over.
-int estimateSlack(int characters) { return 4 + characters; }
+// How far a text's measured width may stray from the sum of its characters' advances: rounding,
+// and a pixel for each letter or digit a font may kern (Chinese characters are never kerned).
+int estimateSlack(int asciiCharacters) { return 2 + asciiCharacters; }
 
 enum Face { heads_up, label, gloss_box };
 
@@ -27,46 +28,57 @@ void useFace(Face face) {
 
 int measured(Face face, const std::string& gbk) {
   useFace(face);
-  return textwidth(gbk.c_str());
+  return measure::text_width(gbk.c_str());
 }
 
-// The characters of a GBK text, one or two bytes each.
-template <typename Visit>
-void eachCharacter(const std::string& gbk, Visit visit) {
-  for (size_t i = 0; i < gbk.size();) {
-    size_t length = static_cast<unsigned char>(gbk[i]) >= 0x81 && i + 1 < gbk.size() ? 2 : 1;
-    visit(gbk.substr(i, length));
-    i += length;
+// The advance of each GBK character in each face, measured once (0: not yet). Chinese characters
+// share one: a Chinese font's characters all have the same width, a square. Punctuation and
+// symbols (lead bytes A1 to A9) and single bytes are measured one by one.
+long advanceOf(Face face, unsigned char lead, unsigned char trail) {
+  static std::vector<long> advances[3];
+  std::vector<long>& known = advances[face];
+  if (known.empty()) known.assign(0x10000, 0);
+  bool ideograph = lead >= 0x81 && !(lead >= 0xA1 && lead <= 0xA9);
+  unsigned key = ideograph ? 0xD6D0 : lead < 0x81 ? lead : (lead << 8) | trail;  // 中 for all of them
+  if (known[key] == 0) {
+    char text[3] = {static_cast<char>(key >> 8), static_cast<char>(key & 0xFF), '\0'};
+    if (key < 0x100) text[0] = static_cast<char>(key), text[1] = '\0';
+    useFace(face);
+    known[key] = std::max(1L, measure::text_advance(text));
   }
+  return known[key];
 }
 
-// The sum of the characters' widths, each measured once, and the number of characters.
-int estimated(Face face, const std::string& gbk, int& characters) {
-  static std::unordered_map<std::string, int> widths[3];
-  int sum = 0;
-  characters = 0;
-  eachCharacter(gbk, [&](const std::string& character) {
-    auto found = widths[face].find(character);
-    if (found == widths[face].end()) found = widths[face].emplace(character, measured(face, character)).first;
-    sum += found->second;
-    ++characters;
-  });
-  return sum;
+// The sum of the characters' advances in pixels; and the number of ASCII characters among them.
+int estimated(Face face, const std::string& gbk, int& asciiCharacters) {
+  long sum = 0;
+  asciiCharacters = 0;
+  for (size_t i = 0; i < gbk.size();) {
+    unsigned char lead = static_cast<unsigned char>(gbk[i]);
+    bool pair = lead >= 0x81 && i + 1 < gbk.size();
+    sum += advanceOf(face, lead, pair ? static_cast<unsigned char>(gbk[i + 1]) : 0);
+    if (!pair) ++asciiCharacters;
+    i += pair ? 2 : 1;
+  }
+  return static_cast<int>((sum + measure::kUnitsPerPixel / 2) / measure::kUnitsPerPixel);
 }
 
 // What the heads-up line shows before the target, at its widest budgeted HP and score.
-std::string headsUpPrefix() {
-  std::string line = headsUpLine(kBudgetHp, kBudgetScore, "|");
-  line.pop_back();
-  return line;
+const std::string& headsUpPrefix() {
+  static const std::string prefix = [] {
+    std::string line = headsUpLine(kBudgetHp, kBudgetScore, "|");
+    line.pop_back();
+    return line;
+  }();
+  return prefix;
 }
 
 // Whether `gbk` drawn in `face` after `prefix` (already measured: `prefixWidth`) stays within
 // `room` pixels.
 bool fitsWithin(Face face, const std::string& prefix, int prefixWidth, const std::string& gbk, int room) {
-  int characters = 0;
-  int guess = prefixWidth + estimated(face, gbk, characters);
-  int slack = estimateSlack(characters);
+  int ascii = 0;
+  int guess = prefixWidth + estimated(face, gbk, ascii);
+  int slack = estimateSlack(ascii + (prefix.empty() ? 0 : 1));
   if (guess + slack <= room) return true;
   if (guess - slack > room) return false;
   return measured(face, prefix + gbk) <= room;
@@ -80,11 +92,15 @@ int headsUpPrefixWidth() {
 
 int headsUpRoom() { return kBattleWidth - kHeadsUpX - kOutline - headsUpPrefixWidth(); }
 
-bool entryFits(const std::string& gbk) {
-  if (gbk.size() > static_cast<size_t>(kMaxEntryBytes)) return false;
+bool fitsHeadsUp(const std::string& gbk) {
   // The whole line as the battle draws it, so that the limit is the drawing's own.
-  if (!fitsWithin(heads_up, headsUpPrefix(), headsUpPrefixWidth(), gbk, kBattleWidth - kHeadsUpX - kOutline))
-    return false;
+  return gbk.size() <= static_cast<size_t>(kMaxEntryBytes) &&
+         fitsWithin(heads_up, headsUpPrefix(), headsUpPrefixWidth(), gbk,
+                    kBattleWidth - kHeadsUpX - kOutline);
+}
+
+bool entryFits(const std::string& gbk) {
+  if (!fitsHeadsUp(gbk)) return false;
   // Implied by the heads-up line today (a smaller font, a window as wide), checked all the same.
   if (!fitsWithin(label, "", 0, gbk, kBattleWidth - 2 * kOutline)) return false;
   return fitsWithin(gloss_box, "", 0, gbk, kStartWidth - 10);

@@ -18,6 +18,8 @@ constexpr int kStartWidth = 900;
 // only an entry near the edge is drawn and measured whole, so a long list is checked quickly
 // and every answer is the measured one.
 bool entryFits(const std::string& gbk);
+// The heads-up line alone, the narrowest of the three: for trying many lengths of one entry.
+bool fitsHeadsUp(const std::string& gbk);
 
 // The widest entry, in pixels of the heads-up line's font, that fits after the line's fixed
 // text with the budgeted HP and score.

@@ -4,10 +4,11 @@
 
 #include <unistd.h>
 
-#include <cstdarg>
 #include <algorithm>
+#include <cstdarg>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 
 #include "lists/anki_package.h"
 #include "lists/cleaning.h"
@@ -40,7 +41,8 @@ std::string describeCharacter(unsigned c, const std::string& utf8) {
   if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return tr("an invisible control character");
   if (c == 0xA0) return tr("an invisible no-break space");
   std::string shown = u8"\u300C" + utf8 + u8"\u300D";
-  if ((c >= 0x1F000 && c <= 0x1FAFF) || (c >= 0x2600 && c <= 0x27BF)) return format(tr("the emoji %s"), shown.c_str());
+  if ((c >= 0x1F000 && c <= 0x1FAFF) || (c >= 0x2600 && c <= 0x27BF))
+    return format(tr("the emoji %s"), shown.c_str());
   if (c >= 0xC0 && c <= 0x24F) return format(tr("the accented letter %s"), shown.c_str());
   if (isChinese(c)) return format(tr("the Chinese character %s"), shown.c_str());
   return format(tr("the character %s"), shown.c_str());
@@ -80,6 +82,13 @@ std::string namedAt(const std::string& text, size_t i, const std::string& line, 
   return column > 0 ? format(pattern, name.c_str(), column) : format(pattern, name.c_str(), 0);
 }
 
+// Without blanks at either end (GBK text: ASCII blanks only).
+std::string trimmedAscii(const std::string& text) {
+  size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return std::string();
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 std::string gbkToUtf8(const std::string& gbk) {
   std::string out;
   size_t badAt = 0;
@@ -90,12 +99,13 @@ std::string gbkToUtf8(const std::string& gbk) {
 // A source row: its fields, and the line as written, for naming characters by their column.
 struct Source {
   int line = 0;
-  std::string english, gloss, text;
+  std::string english, gloss;
+  const std::string* text = nullptr;  // the line as written
 };
 
 struct Builder {
   ListReading& reading;
-  std::unordered_map<std::string, std::pair<int, std::string>> seen;  // English -> line, gloss
+  std::unordered_map<std::string, size_t> seen;  // English -> its pair
 
   void leaveOut(int line, LeftOut kind, const std::string& reason) {
     reading.leftOut.push_back(ListProblem{line, kind, reason});
@@ -106,23 +116,26 @@ struct Builder {
     std::string english = cleanEnglish(source.english);
     if (english.empty()) {
       leaveOut(source.line, source.gloss.empty() ? LeftOut::no_pair : LeftOut::no_english,
-               source.gloss.empty() ? tr("no pair: no tab, comma, colon or spaces between an English word and its "
-                                         "Chinese")
-                                    : tr("the English side is empty"));
+               source.gloss.empty()
+                   ? tr("no pair: no tab, comma, colon or spaces between an English word and its "
+                        "Chinese")
+                   : tr("the English side is empty"));
       return;
     }
     size_t bad = firstNotPlainAscii(english);
     if (bad != std::string::npos) {
-      leaveOut(source.line, LeftOut::not_shown,
-               namedAt(english, bad, source.text,
-                       tr("the English holds %s at column %d; the game shows only plain English letters, digits "
-                          "and punctuation")));
+      leaveOut(
+          source.line, LeftOut::not_shown,
+          namedAt(english, bad, *source.text,
+                  tr("the English holds %s at column %d; the game shows only plain English letters, digits "
+                     "and punctuation")));
       return;
     }
     if (!entryFits(english)) {
-      leaveOut(source.line, LeftOut::too_long,
-               format(tr("the English is too long for the hint bar of the battle screen (about %d letters fit)"),
-                      roomInLetters()));
+      leaveOut(
+          source.line, LeftOut::too_long,
+          format(tr("the English is too long for the hint bar of the battle screen (about %d letters fit)"),
+                 roomInLetters()));
       return;
     }
     CleanGloss gloss = cleanGloss(source.gloss);
@@ -130,11 +143,12 @@ struct Builder {
       leaveOut(source.line, LeftOut::no_gloss, tr("the gloss is empty"));
       return;
     }
-    for (size_t i = 0; i < gloss.text.size(); i += characterAt(gloss.text, i).size()) {
-      unsigned c = codePointAt(gloss.text, i);
+    for (size_t i = 0, length = 0; i < gloss.text.size(); i += length) {
+      unsigned c = decodeAt(gloss.text, i, length);
       if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
         leaveOut(source.line, LeftOut::not_shown,
-                 namedAt(gloss.text, i, source.text, tr("the gloss holds %s at column %d, which cannot be shown")));
+                 namedAt(gloss.text, i, *source.text,
+                         tr("the gloss holds %s at column %d, which cannot be shown")));
         return;
       }
     }
@@ -142,41 +156,47 @@ struct Builder {
     size_t badAt = 0;
     if (!convert("CP936", "UTF-8", gloss.text, gbk, badAt)) {
       leaveOut(source.line, LeftOut::not_shown,
-               namedAt(gloss.text, badAt, source.text,
+               namedAt(gloss.text, badAt, *source.text,
                        tr("the gloss holds %s at column %d, which the game's Chinese font cannot show")));
       return;
     }
-    std::string shown = gloss.text;
+    std::string whole;
     if (!entryFits(gbk)) {
-      // The leading senses that fit, never a sense cut in two.
-      std::string best;
+      // The leading senses that fit, never a sense cut in two, measured in the GBK already made:
+      // there a character beyond ASCII is two bytes (the euro sign, one).
+      std::string fitting;
+      size_t from = 0, gbkAt = 0;
       for (size_t end : gloss.senseEnds) {
-        std::string part;
-        convert("CP936", "UTF-8", trimmed(gloss.text.substr(0, end)), part, badAt);
-        if (!entryFits(part)) break;
-        best = part;
-        shown = trimmed(gloss.text.substr(0, end));
+        for (size_t length = 0; from < end; from += length) {
+          unsigned c = decodeAt(gloss.text, from, length);
+          gbkAt += c < 0x80 || c == 0x20AC ? 1 : 2;
+        }
+        std::string prefix = trimmedAscii(gbk.substr(0, gbkAt));
+        if (!fitsHeadsUp(prefix)) break;
+        fitting.swap(prefix);
       }
-      if (best.empty()) {
+      if (fitting.empty() || !entryFits(fitting)) {
         leaveOut(source.line, LeftOut::too_long,
                  format(tr("the gloss is too long for the hint bar of the battle screen (about %d Chinese "
                            "characters fit)"),
                         roomInChineseCharacters()));
         return;
       }
-      reading.shortened.push_back(ShortenedGloss{source.line, english, gloss.text, shown});
-      gbk = best;
+      whole.swap(gloss.text);
+      gbk.swap(fitting);
     }
     auto found = seen.find(english);
     if (found != seen.end()) {
       // The same pair twice is one pair; one word with two glosses cannot be asked.
-      if (found->second.second != gbk)
+      if (reading.words.chinese[found->second] != gbk)
         leaveOut(source.line, LeftOut::another_gloss,
-                 format(tr("\"%s\" already has another gloss, on line %d"), english.c_str(), found->second.first));
-      if (!reading.shortened.empty() && reading.shortened.back().line == source.line) reading.shortened.pop_back();
+                 format(tr("\"%s\" already has another gloss, on line %d"), english.c_str(),
+                        reading.lines[found->second]));
       return;
     }
-    seen.emplace(english, std::make_pair(source.line, gbk));
+    seen.emplace(english, reading.words.english.size());
+    if (!whole.empty())
+      reading.shortened.push_back(ShortenedGloss{source.line, reading.words.english.size(), whole});
     reading.words.english.push_back(english);
     reading.words.chinese.push_back(gbk);
     reading.lines.push_back(source.line);
@@ -198,14 +218,16 @@ void readAnkiHeaderLine(const std::string& text, AnkiHeader& header) {
     static const struct {
       const char* name;
       char c;
-    } kNames[] = {{"tab", '\t'}, {"comma", ','}, {"semicolon", ';'}, {"pipe", '|'}, {"space", ' '}, {"colon", ':'}};
+    } kNames[] = {{"tab", '\t'}, {"comma", ','}, {"semicolon", ';'},
+                  {"pipe", '|'}, {"space", ' '}, {"colon", ':'}};
     for (const auto& name : kNames)
       if (strcasecmp(value.c_str(), name.name) == 0) header.separator = name.c;
     if (header.separator == 0 && value.size() == 1) header.separator = value[0];
   } else if (key == "columns") {
     std::string error;
     splitLine(value, header.separator ? header.separator : '\t', header.columns, error);
-  } else if (key == "tags column" || key == "notetype column" || key == "deck column" || key == "guid column") {
+  } else if (key == "tags column" || key == "notetype column" || key == "deck column" ||
+             key == "guid column") {
     int column = std::atoi(value.c_str());
     if (column >= 1 && column <= 64) {
       if (header.ignored.size() < static_cast<size_t>(column)) header.ignored.resize(column, false);
@@ -214,69 +236,101 @@ void readAnkiHeaderLine(const std::string& text, AnkiHeader& header) {
   }
 }
 
-void readRows(const std::vector<TextLine>& lines, Builder& builder) {
-  AnkiHeader anki;
-  std::vector<Row> rows;
-  std::vector<std::string> texts;  // each row's line as written
-  std::vector<std::string> fields;
+// The rows whose content chooses the columns: enough to tell them, few enough to keep.
+constexpr size_t kSampleRows = 2000;
+
+// Calls `visit(row, text)` for each row of the file, in order: blank lines, comments and a
+// spreadsheet's empty rows are none. Lines that cannot be read or split are left out here, when
+// `report` is set.
+template <typename Visit>
+void eachRow(std::vector<TextLine>& lines, AnkiHeader& anki, Builder* report, bool release, Visit visit) {
+  Row row;
   for (size_t index = 0; index < lines.size(); ++index) {
     int number = static_cast<int>(index) + 1;
     if (!lines[index].problem.empty()) {
-      builder.leaveOut(number, LeftOut::unreadable, lines[index].problem);
+      if (report) report->leaveOut(number, LeftOut::unreadable, lines[index].problem);
       continue;
     }
-    std::string bare = trimmed(lines[index].text);
-    if (bare.empty()) continue;
-    if (bare[0] == '#') {
-      if (rows.empty()) readAnkiHeaderLine(bare, anki);
-      continue;
+    const std::string& text = lines[index].text;
+    size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) continue;
+    if (text[first] == '#' || static_cast<unsigned char>(text[first]) >= 0x80) {
+      std::string bare = trimmed(text);  // blanks of other widths too
+      if (bare.empty()) continue;
+      if (bare[0] == '#') {
+        if (report) readAnkiHeaderLine(bare, anki);
+        continue;
+      }
     }
-    for (const std::string& card : quizletCards(lines[index].text)) {
+    std::vector<std::string> cards;
+    if (lines[index].text.find(';') != std::string::npos) cards = quizletCards(lines[index].text);
+    size_t count = cards.empty() ? 1 : cards.size();
+    for (size_t k = 0; k < count; ++k) {
+      const std::string& card = cards.empty() ? lines[index].text : cards[k];
       std::string error;
-      if (!splitLine(card, anki.separator, fields, error)) {
-        builder.leaveOut(number, LeftOut::quotes, error);
+      if (!splitLine(card, anki.separator, row.fields, error)) {
+        if (report) report->leaveOut(number, LeftOut::quotes, error);
         continue;
       }
       bool allEmpty = true;
-      for (std::string& field : fields) {
+      for (std::string& field : row.fields) {
         field = trimmed(field);
         allEmpty = allEmpty && field.empty();
       }
-      if (allEmpty || fields[0][0] == '#') continue;  // a spreadsheet's empty row, a quoted comment
-      rows.push_back(Row{number, fields});
-      texts.push_back(card);
+      if (allEmpty || row.fields[0][0] == '#') continue;  // a spreadsheet's empty row, a quoted comment
+      row.line = number;
+      if (!visit(row)) return;
     }
+    if (release) std::string().swap(lines[index].text);  // read for the last time
   }
+}
+
+// Two passes: the first reads the header lines and a sample of rows and chooses the columns, the
+// second makes the pairs, so that a long list is never held as rows.
+void readRows(std::vector<TextLine>& lines, Builder& builder) {
+  AnkiHeader anki;
+  std::vector<Row> sample;
+  eachRow(lines, anki, &builder, false, [&](const Row& row) {
+    sample.push_back(row);
+    return sample.size() < kSampleRows;
+  });
   Columns columns;
   if (!anki.columns.empty()) {
     std::vector<Row> named{Row{0, anki.columns}};
     columns = chooseColumns(named, anki.ignored);
     columns.header = -1;
-    if (headerName(anki.columns[columns.english]) != 1) columns = chooseColumns(rows, anki.ignored);
+    if (headerName(anki.columns[columns.english]) != 1) columns = chooseColumns(sample, anki.ignored);
   } else {
-    columns = chooseColumns(rows, anki.ignored);
+    columns = chooseColumns(sample, anki.ignored);
   }
-  for (int r = 0; r < columns.header; ++r)
-    builder.leaveOut(rows[r].line, LeftOut::title, tr("a title above the header row, not a pair"));
-  for (size_t r = columns.header + 1; r < rows.size(); ++r) {
-    const Row& row = rows[r];
+  sample.clear();
+  int index = -1;
+  AnkiHeader seen = anki;
+  eachRow(lines, seen, nullptr, true, [&](const Row& row) {
+    ++index;
+    if (index < columns.header) {
+      builder.leaveOut(row.line, LeftOut::title, tr("a title above the header row, not a pair"));
+      return true;
+    }
+    if (index == columns.header) return true;
     Source source;
     source.line = row.line;
-    source.text = texts[r];
+    source.text = &lines[row.line - 1].text;  // for naming a character's column
     size_t e = static_cast<size_t>(columns.english), c = static_cast<size_t>(columns.chinese);
-    if (e < row.fields.size()) source.english = row.fields[e];
-    if (c < row.fields.size()) source.gloss = row.fields[c];
-    // In a list of two columns, a comma in a gloss without quotes parts its senses.
-    if (columns.twoColumns && c + 1 == 2 && e == 0)
-      for (size_t k = 2; k < row.fields.size(); ++k)
-        if (!row.fields[k].empty()) source.gloss += "," + row.fields[k];
     if (std::max(e, c) >= row.fields.size()) {
       builder.leaveOut(row.line, LeftOut::no_pair,
                        tr("no pair: no tab, comma, colon or spaces between an English word and its Chinese"));
-      continue;
+      return true;
     }
+    source.english = row.fields[e];
+    source.gloss = row.fields[c];
+    // In a list of two columns, a comma in a gloss without quotes parts its senses.
+    if (columns.twoColumns && c == 1 && e == 0)
+      for (size_t k = 2; k < row.fields.size(); ++k)
+        if (!row.fields[k].empty()) source.gloss += "," + row.fields[k];
     builder.add(source);
-  }
+    return true;
+  });
 }
 
 void readJson(const std::string& text, Builder& builder) {
@@ -288,9 +342,10 @@ void readJson(const std::string& text, Builder& builder) {
   }
   for (const JsonEntry& entry : entries) {
     if (!entry.problem.empty())
-      builder.leaveOut(entry.line, entry.english.empty() ? LeftOut::no_english : LeftOut::no_gloss, entry.problem);
+      builder.leaveOut(entry.line, entry.english.empty() ? LeftOut::no_english : LeftOut::no_gloss,
+                       entry.problem);
     else
-      builder.add(Source{entry.line, entry.english, entry.gloss, entry.english + " " + entry.gloss});
+      builder.add(Source{entry.line, entry.english, entry.gloss, &entry.english});
   }
 }
 
@@ -303,24 +358,28 @@ void readPackage(const std::string& bytes, Builder& builder) {
     return;
   }
   for (size_t i = 0; i < notes.size(); ++i)
-    builder.add(Source{static_cast<int>(i) + 1, notes[i].front, notes[i].back, notes[i].front + " " + notes[i].back});
+    builder.add(Source{static_cast<int>(i) + 1, notes[i].front, notes[i].back, &notes[i].front});
 }
 
 }  // namespace
 
-ListReading parseWordList(const std::string& bytes) {
+namespace {
+// `owned`, when given, holds the bytes, which are let go as soon as they are lines.
+ListReading parse(const std::string& bytes, std::string* owned) {
   ListReading reading;
   Builder builder{reading, {}};
+  builder.seen.reserve(bytes.size() / 64);  // a line of a word book is some 60 bytes
   if (looksLikeZip(bytes)) {
     readPackage(bytes, builder);
   } else {
-    DecodedText text = decodeText(bytes);
+    DecodedText text = owned ? decodeText(std::move(*owned)) : decodeText(bytes);
     if (!text.refusal.empty()) {
       reading.refusal = text.refusal;
       return reading;
     }
     size_t first = 0;
-    while (first < text.lines.size() && trimmed(text.lines[first].text).empty() && text.lines[first].problem.empty())
+    while (first < text.lines.size() && trimmed(text.lines[first].text).empty() &&
+           text.lines[first].problem.empty())
       ++first;
     std::string start = first < text.lines.size() ? trimmed(text.lines[first].text) : "";
     if (!start.empty() && (start[0] == '[' || start[0] == '{')) {
@@ -337,15 +396,18 @@ ListReading parseWordList(const std::string& bytes) {
                    [](const ListProblem& a, const ListProblem& b) { return a.line < b.line; });
   int pairs = static_cast<int>(reading.words.english.size());
   if (pairs < kMinListPairs) {
-    reading.refusal =
-        pairs == 0 ? std::string(tr("the list has no pair the game can use; a list needs at least 5"))
-                   : format(trn("the list has only %d pair the game can use; a list needs at least 5",
-                                "the list has only %d pairs the game can use; a list needs at least 5",
-                                static_cast<unsigned long>(pairs)),
-                            pairs);
+    reading.refusal = pairs == 0
+                          ? std::string(tr("the list has no pair the game can use; a list needs at least 5"))
+                          : format(trn("the list has only %d pair the game can use; a list needs at least 5",
+                                       "the list has only %d pairs the game can use; a list needs at least 5",
+                                       static_cast<unsigned long>(pairs)),
+                                   pairs);
   }
   return reading;
 }
+}  // namespace
+
+ListReading parseWordList(const std::string& bytes) { return parse(bytes, nullptr); }
 
 ListReading readWordList(const std::string& path) {
   ListReading reading;
@@ -361,7 +423,7 @@ ListReading readWordList(const std::string& path) {
       reading.refusal += format(tr(" (a word list may be up to %zu MB)"), limit >> 20);
     return reading;
   }
-  return parseWordList(bytes);
+  return parse(bytes, &bytes);
 }
 
 namespace {
@@ -381,14 +443,18 @@ std::string countedByReason(const ListReading& reading) {
       case LeftOut::no_english: text = trn("%d line has no English", "%d lines have no English", n); break;
       case LeftOut::no_gloss: text = trn("%d line has no gloss", "%d lines have no gloss", n); break;
       case LeftOut::not_shown:
-        text = trn("%d line has a character the game cannot show", "%d lines have a character the game cannot show", n);
+        text = trn("%d line has a character the game cannot show",
+                   "%d lines have a character the game cannot show", n);
         break;
       case LeftOut::too_long: text = trn("%d line is too long", "%d lines are too long", n); break;
       case LeftOut::another_gloss:
-        text = trn("%d line repeats a word with another gloss", "%d lines repeat a word with another gloss", n);
+        text =
+            trn("%d line repeats a word with another gloss", "%d lines repeat a word with another gloss", n);
         break;
       case LeftOut::title: text = trn("%d title line", "%d title lines", n); break;
-      case LeftOut::quotes: text = trn("%d line has a quote out of place", "%d lines have a quote out of place", n); break;
+      case LeftOut::quotes:
+        text = trn("%d line has a quote out of place", "%d lines have a quote out of place", n);
+        break;
     }
     if (!out.empty()) out += tr(", ");
     out += format(text, counts[kind]);
@@ -402,7 +468,8 @@ std::string where(const std::string& path, const ListReading& reading, int line)
 
 }  // namespace
 
-std::vector<std::string> describeReading(const std::string& path, const ListReading& reading, bool eachShortened) {
+std::vector<std::string> describeReading(const std::string& path, const ListReading& reading,
+                                         bool eachShortened) {
   std::vector<std::string> out;
   for (const ListProblem& problem : reading.leftOut)
     out.push_back(where(path, reading, problem.line) + tr(": ") + problem.reason);
@@ -410,14 +477,16 @@ std::vector<std::string> describeReading(const std::string& path, const ListRead
     for (const ShortenedGloss& gloss : reading.shortened)
       out.push_back(where(path, reading, gloss.line) + tr(": ") +
                     format(tr("the gloss of \"%s\" is shortened to its first senses: %s (was: %s)"),
-                           gloss.english.c_str(), gloss.shown.c_str(), gloss.whole.c_str()));
+                           reading.words.english[gloss.pair].c_str(),
+                           gbkToUtf8(reading.words.chinese[gloss.pair]).c_str(), gloss.whole.c_str()));
   }
   if (!reading.ok()) {
     out.push_back(path + tr(": ") + reading.refusal);
     return out;
   }
   unsigned long pairs = reading.words.english.size();
-  std::string summary = format(trn("%s: %lu pair to play", "%s: %lu pairs to play", pairs), path.c_str(), pairs);
+  std::string summary =
+      format(trn("%s: %lu pair to play", "%s: %lu pairs to play", pairs), path.c_str(), pairs);
   if (!reading.leftOut.empty()) {
     unsigned long left = reading.leftOut.size();
     std::string count = format(trn("%lu line left out", "%lu lines left out", left), left);
@@ -425,11 +494,14 @@ std::vector<std::string> describeReading(const std::string& path, const ListRead
   }
   if (!reading.shortened.empty()) {
     unsigned long n = reading.shortened.size();
-    summary += tr("; ") + format(trn("%lu gloss shortened to its first senses", "%lu glosses shortened to their first senses", n), n);
+    summary += tr("; ") + format(trn("%lu gloss shortened to its first senses",
+                                     "%lu glosses shortened to their first senses", n),
+                                 n);
   }
   out.push_back(summary);
   if (!eachShortened && !reading.shortened.empty())
-    out.push_back(format(tr("glossavo --check-words %s shows every pair as the battle will show it"), path.c_str()));
+    out.push_back(
+        format(tr("glossavo --check-words %s shows every pair as the battle will show it"), path.c_str()));
   return out;
 }
 

@@ -39,13 +39,14 @@ struct ListProblem {
 
 struct ShortenedGloss {
   int line = 0;
-  std::string english, whole, shown;  // UTF-8
+  size_t pair = 0;    // the pair in the list, which plays the shortened gloss
+  std::string whole;  // the gloss as the list has it, cleaned (UTF-8)
 };
 
 struct ListReading {
   WordList words;
-  std::vector<int> lines;               // the line each pair comes from
-  std::vector<ListProblem> leftOut;     // every line left out, in order
+  std::vector<int> lines;            // the line each pair comes from
+  std::vector<ListProblem> leftOut;  // every line left out, in order
   std::vector<ShortenedGloss> shortened;
   std::string refusal;  // when the list cannot be played: why (UTF-8, the player's language)
   bool notes = false;   // an Anki package: "lines" are its notes
@@ -79,4 +80,5 @@ void useWordList(const WordList& list);
 // writes what there is to say to `err`, each line starting with "program: ", and returns false
 // when the list is refused (the program then exits with status 2). `said`, when given, gets the
 // same lines, for a message box.
-bool loadWordListOption(const std::string& path, std::FILE* err, const char* program, std::string* said = nullptr);
+bool loadWordListOption(const std::string& path, std::FILE* err, const char* program,
+                        std::string* said = nullptr);

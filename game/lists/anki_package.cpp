@@ -18,8 +18,8 @@ constexpr size_t kMaxCollectionBytes = 128u << 20;
 bool readEntry(zip_t* archive, zip_int64_t index, std::string& out, std::string& error) {
   zip_stat_t info;
   zip_stat_init(&info);
-  if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &info) != 0 || !(info.valid & ZIP_STAT_SIZE) ||
-      info.size > kMaxCollectionBytes) {
+  if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &info) != 0 ||
+      !(info.valid & ZIP_STAT_SIZE) || info.size > kMaxCollectionBytes) {
     error = tr("the Anki package's collection is too large or damaged");
     return false;
   }
@@ -86,7 +86,8 @@ bool readNotes(std::string& database, std::vector<AnkiNote>& notes, std::string&
     size_t unit = fields.find('\x1f');
     AnkiNote note;
     note.front = fields.substr(0, unit);
-    if (unit != std::string::npos) note.back = fields.substr(unit + 1, fields.find('\x1f', unit + 1) - unit - 1);
+    if (unit != std::string::npos)
+      note.back = fields.substr(unit + 1, fields.find('\x1f', unit + 1) - unit - 1);
     notes.push_back(note);
   }
   sqlite3_finalize(query);

@@ -30,9 +30,10 @@ size_t decodeEntity(const std::string& text, size_t i, std::string& out) {
   static const struct {
     const char* name;
     unsigned value;
-  } kNamed[] = {{"nbsp", 0xA0}, {"amp", '&'},    {"lt", '<'},      {"gt", '>'},     {"quot", '"'},
-                {"apos", '\''}, {"hellip", 0x2026}, {"mdash", 0x2014}, {"ndash", 0x2013}, {"rsquo", 0x2019},
-                {"lsquo", 0x2018}, {"ldquo", 0x201C}, {"rdquo", 0x201D}};
+  } kNamed[] = {{"nbsp", 0xA0},    {"amp", '&'},      {"lt", '<'},        {"gt", '>'},
+                {"quot", '"'},     {"apos", '\''},    {"hellip", 0x2026}, {"mdash", 0x2014},
+                {"ndash", 0x2013}, {"rsquo", 0x2019}, {"lsquo", 0x2018},  {"ldquo", 0x201C},
+                {"rdquo", 0x201D}};
   for (const auto& entity : kNamed) {
     if (name == entity.name) {
       appendUtf8(out, entity.value);
@@ -42,7 +43,8 @@ size_t decodeEntity(const std::string& text, size_t i, std::string& out) {
   if (name.size() >= 2 && name[0] == '#') {
     bool hex = name[1] == 'x' || name[1] == 'X';
     std::string digits = name.substr(hex ? 2 : 1);
-    if (digits.empty() || digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos)
+    if (digits.empty() ||
+        digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos)
       return i;
     unsigned long value = std::strtoul(digits.c_str(), nullptr, hex ? 16 : 10);
     if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return i;
@@ -57,7 +59,8 @@ size_t tagEnd(const std::string& text, size_t i, std::string& name) {
   size_t k = i + 1;
   if (k < text.size() && text[k] == '/') ++k;
   size_t nameStart = k;
-  while (k < text.size() && (isAsciiLetter(text[k]) || (k > nameStart && std::isdigit(static_cast<unsigned char>(text[k])))))
+  while (k < text.size() &&
+         (isAsciiLetter(text[k]) || (k > nameStart && std::isdigit(static_cast<unsigned char>(text[k])))))
     ++k;
   if (k == nameStart) return i;
   name = lowered(text.substr(nameStart, k - nameStart));
@@ -79,7 +82,8 @@ size_t numberEnd(const std::string& text) {
     ++i;
   } else if (i < text.size() && (text[i] == '.' || text[i] == ')')) {
     ++i;
-    if (text[i - 1] == '.' && i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) return 0;  // 1.5
+    if (text[i - 1] == '.' && i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
+      return 0;  // 1.5
   } else if (startsWithAt(text, i, u8"\u3001") || startsWithAt(text, i, u8"\uFF0E")) {
     i += 3;
   } else {
@@ -90,9 +94,9 @@ size_t numberEnd(const std::string& text) {
 }
 
 // Parts of speech as word books write them, before the senses.
-const char* const kPartsOfSpeech[] = {"n",   "v",   "vt",   "vi",    "adj",  "adv", "prep", "conj",
-                                      "pron", "num", "art",  "int",   "interj", "abbr", "aux", "a",
-                                      "ad",  "pl",  "phr",  "det",   "excl", "modal"};
+const char* const kPartsOfSpeech[] = {"n",    "v",   "vt",  "vi",  "adj",    "adv",  "prep", "conj",
+                                      "pron", "num", "art", "int", "interj", "abbr", "aux",  "a",
+                                      "ad",   "pl",  "phr", "det", "excl",   "modal"};
 
 bool isPartOfSpeech(const std::string& word) {
   std::string low = lowered(word);
@@ -104,6 +108,7 @@ bool isPartOfSpeech(const std::string& word) {
 // The part-of-speech marker at text[i] ("n.", "adj.", "n./v.", "(vt.)"): its end, blanks after
 // it included, or i when there is none.
 size_t partOfSpeechEnd(const std::string& text, size_t i) {
+  if (!isAsciiLetter(text[i]) && text[i] != '(' && text[i] != '[') return i;  // the common case, at once
   if (i > 0 && isAsciiLetter(text[i - 1])) return i;
   size_t k = i;
   bool bracket = k < text.size() && (text[k] == '(' || text[k] == '[');
@@ -149,17 +154,22 @@ size_t ipaEnd(const std::string& text, size_t i) {
 bool isSenseSeparator(const std::string& text, size_t i, size_t& length) {
   length = 1;
   if (text[i] == ';' || text[i] == ',') return true;
+  if (text[i] != '\xEF' && text[i] != '\xE3') return false;  // the lead bytes of ；，、
   length = 3;
-  return startsWithAt(text, i, u8"\uFF1B") || startsWithAt(text, i, u8"\uFF0C") || startsWithAt(text, i, u8"\u3001");
+  return startsWithAt(text, i, u8"\uFF1B") || startsWithAt(text, i, u8"\uFF0C") ||
+         startsWithAt(text, i, u8"\u3001");
 }
 
 // Blanks of every width as one plain space, none at either end.
 std::string plainBlanks(const std::string& text) {
   std::string out;
   for (size_t i = 0; i < text.size();) {
-    size_t length = utf8SequenceAt(text, i);
-    if (length == 0) length = 1;
-    unsigned c = codePointAt(text, i);
+    if (static_cast<unsigned char>(text[i]) < 0x80 && text[i] != '\t' && text[i] != '\v' && text[i] != '\f') {
+      out += text[i++];
+      continue;
+    }
+    size_t length = 0;
+    unsigned c = decodeAt(text, i, length);
     if (c == 0x200B || c == 0xFEFF)
       ;  // invisible: nothing
     else if (isBlank(c))
@@ -181,15 +191,18 @@ std::string withoutHtml(const std::string& text) {
     size_t next = i;
     if (text[i] == '<') {
       next = tagEnd(text, i, name);
-      if (next != i && (name == "br" || name == "div" || name == "p" || name == "li" || name == "tr")) out += kBreak;
+      if (next != i && (name == "br" || name == "div" || name == "p" || name == "li" || name == "tr"))
+        out += kBreak;
     } else if (text[i] == '&') {
       next = decodeEntity(text, i, out);
     } else if (startsWithAt(text, i, "[sound:")) {
       size_t end = text.find(']', i);
       if (end != std::string::npos) next = end + 1;
     }
-    if (next == i) out += text[i++];
-    else i = next;
+    if (next == i)
+      out += text[i++];
+    else
+      i = next;
   }
   return out;
 }
@@ -215,12 +228,18 @@ std::string cleanEnglish(const std::string& raw) {
       continue;
     }
     unsigned c = codePointAt(text, i);
-    if (c == 0x2018 || c == 0x2019 || c == 0x2032) plain += '\'';
-    else if (c == 0x201C || c == 0x201D) plain += '"';
-    else if (c == 0x2013 || c == 0x2014 || c == 0x2010 || c == 0x2011) plain += '-';
-    else if (c == 0x2026) plain += "...";
-    else if (c >= 0xFF01 && c <= 0xFF5E) plain += static_cast<char>(c - 0xFF01 + 0x21);
-    else plain.append(text, i, length);
+    if (c == 0x2018 || c == 0x2019 || c == 0x2032)
+      plain += '\'';
+    else if (c == 0x201C || c == 0x201D)
+      plain += '"';
+    else if (c == 0x2013 || c == 0x2014 || c == 0x2010 || c == 0x2011)
+      plain += '-';
+    else if (c == 0x2026)
+      plain += "...";
+    else if (c >= 0xFF01 && c <= 0xFF5E)
+      plain += static_cast<char>(c - 0xFF01 + 0x21);
+    else
+      plain.append(text, i, length);
     i += length;
   }
   return trimmed(plain);
@@ -260,23 +279,27 @@ CleanGloss cleanGloss(const std::string& raw) {
   out = trimmed(out);
   for (;;) {
     size_t length = 0;
-    if (!out.empty() && isSenseSeparator(out, 0, length)) out = trimmed(out.substr(length));
-    else if (out.size() >= 3 && isSenseSeparator(out, out.size() - 3, length) && length == 3) out = trimmed(out.substr(0, out.size() - 3));
-    else if (!out.empty() && isSenseSeparator(out, out.size() - 1, length) && length == 1) out = trimmed(out.substr(0, out.size() - 1));
-    else break;
+    if (!out.empty() && isSenseSeparator(out, 0, length))
+      out = trimmed(out.substr(length));
+    else if (out.size() >= 3 && isSenseSeparator(out, out.size() - 3, length) && length == 3)
+      out = trimmed(out.substr(0, out.size() - 3));
+    else if (!out.empty() && isSenseSeparator(out, out.size() - 1, length) && length == 1)
+      out = trimmed(out.substr(0, out.size() - 1));
+    else
+      break;
   }
   // Two breaks in a row (<br><br>) are one.
   for (size_t at; (at = out.find(std::string(kBreak) + kBreak)) != std::string::npos;) out.erase(at, 3);
   gloss.text = out;
   int depth = 0;
   for (size_t i = 0; i < out.size();) {
-    size_t length = utf8SequenceAt(out, i);
-    if (length == 0) length = 1;
-    unsigned c = codePointAt(out, i);
+    size_t length = 0;
+    unsigned c = decodeAt(out, i, length);
     if (c == '(' || c == '[' || c == 0xFF08 || c == 0x300A || c == 0x3010) ++depth;
     if ((c == ')' || c == ']' || c == 0xFF09 || c == 0x300B || c == 0x3011) && depth > 0) --depth;
     size_t separator = 0;
-    if (depth == 0 && isSenseSeparator(out, i, separator) && separator == length) gloss.senseEnds.push_back(i);
+    if (depth == 0 && isSenseSeparator(out, i, separator) && separator == length)
+      gloss.senseEnds.push_back(i);
     i += length;
   }
   return gloss;

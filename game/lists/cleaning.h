@@ -21,8 +21,8 @@ std::string cleanEnglish(const std::string& text);
 bool endsInPartOfSpeech(const std::string& text, size_t& start);
 
 struct CleanGloss {
-  std::string text;                // UTF-8
-  std::vector<size_t> senseEnds;   // where each sense but the last ends in `text`
+  std::string text;               // UTF-8
+  std::vector<size_t> senseEnds;  // where each sense but the last ends in `text`
 };
 
 // The gloss: without HTML and parts of speech, blanks trimmed, with where its senses end (at

@@ -25,12 +25,13 @@ bool isIgnored(const std::vector<bool>& ignored, size_t k) { return k < ignored.
 int headerName(const std::string& field) {
   std::string name;
   for (char c : trimmed(field)) name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  static const char* const kEnglish[] = {"word", "words", "english", "term", "terms", "front", "vocabulary",
-                                         "vocab", "headword", "expression", u8"单词", u8"词汇", u8"英文",
-                                         u8"英语", u8"生词"};
-  static const char* const kChinese[] = {"chinese", "meaning", "meanings", "translation", "definition",
-                                         "definitions", "back", "gloss", u8"释义", u8"中文", u8"词义",
-                                         u8"翻译", u8"意思", u8"解释", u8"汉语", u8"中文释义", u8"中文意思"};
+  static const char* const kEnglish[] = {"word",   "words",      "english", "term",     "terms",
+                                         "front",  "vocabulary", "vocab",   "headword", "expression",
+                                         u8"单词", u8"词汇",     u8"英文",  u8"英语",   u8"生词"};
+  static const char* const kChinese[] = {"chinese",     "meaning",   "meanings", "translation", "definition",
+                                         "definitions", "back",      "gloss",    u8"释义",      u8"中文",
+                                         u8"词义",      u8"翻译",    u8"意思",   u8"解释",      u8"汉语",
+                                         u8"中文释义",  u8"中文意思"};
   for (const char* n : kEnglish)
     if (name == n) return 1;
   for (const char* n : kChinese)
@@ -69,19 +70,23 @@ Columns chooseColumns(const std::vector<Row>& rows, const std::vector<bool>& ign
     for (size_t k = 0; k < row.fields.size(); ++k) {
       if (isIgnored(ignored, k)) continue;
       bool han = hasChinese(row.fields[k]);
-      if (han) ++chinese[k];
-      else if (hasAsciiLetter(row.fields[k])) ++english[k];
+      if (han)
+        ++chinese[k];
+      else if (hasAsciiLetter(row.fields[k]))
+        ++english[k];
     }
   }
   int bestEnglish = -1, bestChinese = -1;
   for (size_t k = 0; k < widest; ++k)
-    if (!isIgnored(ignored, k) && (bestEnglish < 0 || english[k] > english[bestEnglish])) bestEnglish = static_cast<int>(k);
+    if (!isIgnored(ignored, k) && (bestEnglish < 0 || english[k] > english[bestEnglish]))
+      bestEnglish = static_cast<int>(k);
   for (size_t k = 0; k < widest; ++k)
     if (static_cast<int>(k) != bestEnglish && !isIgnored(ignored, k) &&
         (bestChinese < 0 || chinese[k] > chinese[bestChinese]))
       bestChinese = static_cast<int>(k);
   // Nothing to tell them apart (an empty list, a list of English glosses): as written.
-  if (bestEnglish < 0 || bestChinese < 0 || (english[bestEnglish] == 0 && chinese[bestChinese] == 0)) return columns;
+  if (bestEnglish < 0 || bestChinese < 0 || (english[bestEnglish] == 0 && chinese[bestChinese] == 0))
+    return columns;
   if (chinese[bestChinese] == 0) bestChinese = bestEnglish == 0 ? 1 : 0;
   columns.english = bestEnglish;
   columns.chinese = bestChinese;

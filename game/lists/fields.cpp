@@ -83,7 +83,9 @@ size_t lastChineseEnd(const std::string& line) {
   return end;
 }
 
-bool blankBefore(const std::string& text, size_t at) { return at > 0 && (text[at - 1] == ' ' || text[at - 1] == '\t'); }
+bool blankBefore(const std::string& text, size_t at) {
+  return at > 0 && (text[at - 1] == ' ' || text[at - 1] == '\t');
+}
 
 // "classroom  n. 教室", "classroom /ˈklɑːs/ 教室", "教室 classroom": two fields, or none.
 bool splitAtSpaces(const std::string& line, std::vector<std::string>& fields) {
@@ -120,7 +122,8 @@ bool splitAtSpaces(const std::string& line, std::vector<std::string>& fields) {
 
 }  // namespace
 
-bool splitLine(const std::string& line, char separator, std::vector<std::string>& fields, std::string& error) {
+bool splitLine(const std::string& line, char separator, std::vector<std::string>& fields,
+               std::string& error) {
   if (separator != 0) return splitAll(line, separator, fields, error);
   if (line.find('\t') != std::string::npos) return splitAll(line, '\t', fields, error);
   if (line.find(',') != std::string::npos) return splitAll(line, ',', fields, error);
@@ -143,7 +146,8 @@ bool splitLine(const std::string& line, char separator, std::vector<std::string>
 }
 
 std::vector<std::string> quizletCards(const std::string& line) {
-  if (line.find('\t') != std::string::npos || line.find(';') == std::string::npos || line.find('"') != std::string::npos)
+  if (line.find('\t') != std::string::npos || line.find(';') == std::string::npos ||
+      line.find('"') != std::string::npos)
     return {line};
   std::vector<std::string> cards;
   size_t withComma = 0;

@@ -16,9 +16,9 @@ constexpr int kMaxDepth = 32;
 
 struct Value {
   enum Kind { none, string, array, object, other } kind = none;
-  std::string text;                                     // a string
-  std::vector<Value> items;                             // an array
-  std::vector<std::pair<std::string, Value>> members;   // an object
+  std::string text;                                    // a string
+  std::vector<Value> items;                            // an array
+  std::vector<std::pair<std::string, Value>> members;  // an object
   int line = 0;
 };
 
@@ -29,7 +29,8 @@ struct Reader {
   std::string error;
 
   void blanks() {
-    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r')) {
+    while (at < text.size() &&
+           (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r')) {
       if (text[at] == '\n') ++line;
       ++at;
     }
@@ -44,10 +45,14 @@ struct Reader {
     for (int k = 0; k < 4; ++k) {
       char c = text[at++];
       value <<= 4;
-      if (c >= '0' && c <= '9') value |= c - '0';
-      else if (c >= 'a' && c <= 'f') value |= c - 'a' + 10;
-      else if (c >= 'A' && c <= 'F') value |= c - 'A' + 10;
-      else return false;
+      if (c >= '0' && c <= '9')
+        value |= c - '0';
+      else if (c >= 'a' && c <= 'f')
+        value |= c - 'a' + 10;
+      else if (c >= 'A' && c <= 'F')
+        value |= c - 'A' + 10;
+      else
+        return false;
     }
     return true;
   }
@@ -64,15 +69,20 @@ struct Reader {
       char e = text[at++];
       unsigned value = 0;
       switch (e) {
-        case 'n': case 'r': case 't': out += ' '; break;
-        case 'b': case 'f': break;
+        case 'n':
+        case 'r':
+        case 't': out += ' '; break;
+        case 'b':
+        case 'f': break;
         case 'u':
           if (!hex4(value)) return fail(tr("a JSON \\u escape is not four hexadecimal digits"));
           if (value >= 0xD800 && value < 0xDC00) {
             unsigned low = 0;
-            if (at + 2 > text.size() || text[at] != '\\' || text[at + 1] != 'u') return fail(tr("a JSON \\u escape is half a character"));
+            if (at + 2 > text.size() || text[at] != '\\' || text[at + 1] != 'u')
+              return fail(tr("a JSON \\u escape is half a character"));
             at += 2;
-            if (!hex4(low) || low < 0xDC00 || low > 0xDFFF) return fail(tr("a JSON \\u escape is half a character"));
+            if (!hex4(low) || low < 0xDC00 || low > 0xDFFF)
+              return fail(tr("a JSON \\u escape is half a character"));
             value = 0x10000 + ((value - 0xD800) << 10) + (low - 0xDC00);
           } else if (value >= 0xDC00 && value < 0xE000) {
             return fail(tr("a JSON \\u escape is half a character"));
@@ -111,11 +121,13 @@ struct Reader {
           v.items.emplace_back();
           if (!value(v.items.back(), depth + 1)) return false;
         } else {
-          if (at >= text.size() || text[at] != '"') return fail(tr("a JSON object's member has no name in quotes"));
+          if (at >= text.size() || text[at] != '"')
+            return fail(tr("a JSON object's member has no name in quotes"));
           std::string name;
           if (!string(name)) return false;
           blanks();
-          if (at >= text.size() || text[at] != ':') return fail(tr("a JSON member has no colon after its name"));
+          if (at >= text.size() || text[at] != ':')
+            return fail(tr("a JSON member has no colon after its name"));
           ++at;
           v.members.emplace_back(name, Value());
           if (!value(v.members.back().second, depth + 1)) return false;
@@ -172,7 +184,8 @@ bool readJsonList(const std::string& text, std::vector<JsonEntry>& entries, std:
   Value root;
   if (!reader.value(root, 0)) {
     char line[512];
-    std::snprintf(line, sizeof line, tr("line %d: %s; the file cannot be read as JSON"), reader.line, reader.error.c_str());
+    std::snprintf(line, sizeof line, tr("line %d: %s; the file cannot be read as JSON"), reader.line,
+                  reader.error.c_str());
     error = line;
     return false;
   }
@@ -197,7 +210,8 @@ bool readJsonList(const std::string& text, std::vector<JsonEntry>& entries, std:
       entry.problem = tr("this JSON entry is not an object with a word and its gloss");
     } else if (!textOf(member(item, {"name", "word", "english", "term", "headWord"}), entry.english)) {
       entry.problem = tr("this JSON entry has no English word (\"name\" or \"word\")");
-    } else if (!textOf(member(item, {"trans", "translation", "meaning", "definition", "chinese"}), entry.gloss)) {
+    } else if (!textOf(member(item, {"trans", "translation", "meaning", "definition", "chinese"}),
+                       entry.gloss)) {
       entry.problem = tr("this JSON entry has no gloss (\"trans\", \"translation\" or \"meaning\")");
     }
     entries.push_back(entry);

@@ -7,7 +7,7 @@
 namespace lists {
 
 struct JsonEntry {
-  int line = 0;  // where the object starts in the file
+  int line = 0;                // where the object starts in the file
   std::string english, gloss;  // UTF-8; several senses are joined with "；"
   std::string problem;         // an object without the English or the gloss: why
 };

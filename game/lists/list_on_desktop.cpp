@@ -24,8 +24,10 @@ void readDropped() {
   path.swap(gDropped);
   std::string said;
   bool played = loadWordListOption(path, stderr, "glossavo", &said);
-  if (played && said.empty()) said = std::string(path) + tr(": ") + tr("this list is played from now on") + "\n";
-  else if (!played) said += tr("The game goes on with the list it had.") + std::string("\n");
+  if (played && said.empty())
+    said = std::string(path) + tr(": ") + tr("this list is played from now on") + "\n";
+  else if (!played)
+    said += tr("The game goes on with the list it had.") + std::string("\n");
   showWhenNoTerminal(said);
 }
 }  // namespace
@@ -37,14 +39,18 @@ void showWhenNoTerminal(const std::string& text) {
   for (size_t start = 0; start < text.size();) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    if (lines < kBoxLines) shown += text.substr(start, end - start) + "\n";
-    else ++more;
+    if (lines < kBoxLines)
+      shown += text.substr(start, end - start) + "\n";
+    else
+      ++more;
     ++lines;
     start = end + 1;
   }
   if (more > 0) {
     char line[256];
-    std::snprintf(line, sizeof line, trn("... and %d more line", "... and %d more lines", static_cast<unsigned long>(more)), more);
+    std::snprintf(line, sizeof line,
+                  trn("... and %d more line", "... and %d more lines", static_cast<unsigned long>(more)),
+                  more);
     shown += line;
   }
   platform::show_message_box(tr("Glossavo: the word list"), shown.c_str());

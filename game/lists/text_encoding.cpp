@@ -11,9 +11,8 @@ namespace lists {
 
 namespace {
 
-std::vector<std::string> splitLines(const std::string& bytes) {
+std::vector<std::string> splitLines(const std::string& bytes, size_t start) {
   std::vector<std::string> lines;
-  size_t start = 0;
   while (start < bytes.size()) {
     size_t end = bytes.find_first_of("\r\n", start);
     if (end == std::string::npos) end = bytes.size();
@@ -36,40 +35,56 @@ bool readsAsChineseUtf8(const std::string& line) {
 }
 
 // Share of zero bytes at even and at odd offsets in the first few kilobytes.
-void zeroBytes(const std::string& bytes, size_t& even, size_t& odd, size_t& looked) {
+void zeroBytes(const std::string& bytes, size_t from, size_t& even, size_t& odd, size_t& looked) {
   even = odd = 0;
-  looked = bytes.size() < 4096 ? bytes.size() : 4096;
-  for (size_t i = 0; i < looked; ++i)
+  size_t end = bytes.size() < from + 4096 ? bytes.size() : from + 4096;
+  looked = end - from;
+  for (size_t i = from; i < end; ++i)
     if (bytes[i] == '\0') (i % 2 == 0 ? even : odd)++;
 }
 
 std::string saying(const char* what) {
-  return std::string(what) + tr("; save it as UTF-8 (a spreadsheet's \"CSV UTF-8\") or as Unicode from Notepad");
+  return std::string(what) +
+         tr("; save it as UTF-8 (a spreadsheet's \"CSV UTF-8\") or as Unicode from Notepad");
 }
 
 }  // namespace
 
-DecodedText decodeText(const std::string& fileBytes) {
+namespace {
+DecodedText decode(const std::string& fileBytes, std::string* release);
+}
+
+DecodedText decodeText(const std::string& bytes) { return decode(bytes, nullptr); }
+
+DecodedText decodeText(std::string&& bytes) { return decode(bytes, &bytes); }
+
+namespace {
+DecodedText decode(const std::string& fileBytes, std::string* release) {
   DecodedText decoded;
-  std::string bytes = fileBytes;
-  auto starts = [&](const char* mark, size_t length) { return bytes.compare(0, length, mark, length) == 0; };
+  std::string converted;  // UTF-16 as UTF-8; the file's bytes are not copied otherwise
+  const std::string* text = &fileBytes;
+  size_t skip = 0;  // a UTF-8 byte-order mark
+  auto starts = [&](const char* mark, size_t length) {
+    return fileBytes.compare(0, length, mark, length) == 0;
+  };
   if (starts("\xFF\xFE\0\0", 4) || starts("\0\0\xFE\xFF", 4)) {
     decoded.refusal = saying(tr("the file is UTF-32 text, which the game does not read"));
     return decoded;
   }
   if (starts("\xFF\xFE", 2) || starts("\xFE\xFF", 2)) {
-    std::string text;
     size_t badAt = 0;
-    if (!convert("UTF-8", starts("\xFF\xFE", 2) ? "UTF-16LE" : "UTF-16BE", bytes.substr(2), text, badAt)) {
+    if (!convert("UTF-8", starts("\xFF\xFE", 2) ? "UTF-16LE" : "UTF-16BE", fileBytes.substr(2), converted,
+                 badAt)) {
       decoded.refusal = tr("the file starts as UTF-16 text but is damaged further on");
       return decoded;
     }
-    bytes = text;
+    text = &converted;
   } else if (starts("\xEF\xBB\xBF", 3)) {
-    bytes.erase(0, 3);
+    skip = 3;
   }
+  const std::string& bytes = *text;
   size_t even = 0, odd = 0, looked = 0;
-  zeroBytes(bytes, even, odd, looked);
+  zeroBytes(bytes, skip, even, odd, looked);
   if (looked >= 4 && (even > looked / 4 || odd > looked / 4) && (even == 0 || odd == 0)) {
     decoded.refusal = saying(tr("the file is UTF-16 text without the mark that tells its byte order"));
     return decoded;
@@ -79,8 +94,18 @@ DecodedText decodeText(const std::string& fileBytes) {
     return decoded;
   }
 
-  std::vector<std::string> raw = splitLines(bytes);
-  bool utf8 = isUtf8(bytes);
+  std::vector<std::string> raw = splitLines(bytes, skip);
+  if (release) {
+    std::string().swap(*release);
+    std::string().swap(converted);
+  }
+  bool wholeUtf8 = true;
+  for (size_t i = skip; i < bytes.size() && wholeUtf8;) {
+    size_t length = utf8SequenceAt(bytes, i);
+    wholeUtf8 = length != 0;
+    i += length;
+  }
+  bool utf8 = wholeUtf8;
   if (!utf8) {
     int utf8Lines = 0, otherLines = 0;
     for (const std::string& line : raw) {
@@ -93,16 +118,18 @@ DecodedText decodeText(const std::string& fileBytes) {
   for (size_t i = 0; i < raw.size(); ++i) {
     TextLine& line = decoded.lines[i];
     size_t badAt = 0;
-    if (utf8 && isUtf8(raw[i]))
-      line.text = raw[i];
+    if (wholeUtf8 || (utf8 && isUtf8(raw[i])))
+      line.text.swap(raw[i]);
     else if (utf8)
       line.problem = tr("not valid UTF-8 text, though the rest of the file is UTF-8");
     else if (readsAsChineseUtf8(raw[i]))
-      line.problem = tr("this line is UTF-8 in a GBK file; as GBK its Chinese would show as other characters");
+      line.problem =
+          tr("this line is UTF-8 in a GBK file; as GBK its Chinese would show as other characters");
     else if (!convert("UTF-8", "GB18030", raw[i], line.text, badAt))
       line.problem = tr("neither UTF-8 nor GBK text: the characters cannot be read");
   }
   return decoded;
 }
+}  // namespace
 
 }  // namespace lists

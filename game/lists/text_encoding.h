@@ -19,5 +19,7 @@ struct DecodedText {
 };
 
 DecodedText decodeText(const std::string& bytes);
+// The same, emptying `bytes` as soon as they are lines: a long list is not held twice.
+DecodedText decodeText(std::string&& bytes);
 
 }  // namespace lists

@@ -8,7 +8,7 @@
 
 namespace lists {
 
-size_t utf8SequenceAt(const std::string& text, size_t i) {
+size_t utf8MultiByteAt(const std::string& text, size_t i) {
   auto at = [&](size_t k) { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0u; };
   unsigned lead = at(i);
   if (lead < 0x80) return 1;
@@ -26,6 +26,10 @@ size_t utf8SequenceAt(const std::string& text, size_t i) {
 
 bool isUtf8(const std::string& text) {
   for (size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
     size_t length = utf8SequenceAt(text, i);
     if (length == 0) return false;
     i += length;
@@ -73,10 +77,9 @@ bool isChinese(unsigned c) {
 
 bool hasChinese(const std::string& text) {
   for (size_t i = 0; i < text.size();) {
-    size_t length = utf8SequenceAt(text, i);
-    if (length == 0) return false;
-    if (length == 3 || length == 4)
-      if (isChinese(codePointAt(text, i))) return true;
+    size_t length = 0;
+    unsigned c = decodeAt(text, i, length);
+    if (length >= 3 && isChinese(c)) return true;
     i += length;
   }
   return false;
@@ -90,15 +93,15 @@ bool isBlank(unsigned c) {
 std::string trimmed(const std::string& text) {
   size_t first = 0, last = text.size();
   while (first < last) {
-    size_t length = utf8SequenceAt(text, first);
-    if (length == 0 || !isBlank(codePointAt(text, first))) break;
+    size_t length = 0;
+    if (!isBlank(decodeAt(text, first, length))) break;
     first += length;
   }
   while (last > first) {
     size_t start = last - 1;
     while (start > first && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-    size_t length = utf8SequenceAt(text, start);
-    if (length == 0 || start + length != last || !isBlank(codePointAt(text, start))) break;
+    size_t length = 0;
+    if (!isBlank(decodeAt(text, start, length)) || start + length != last) break;
     last = start;
   }
   return text.substr(first, last - first);
@@ -108,7 +111,8 @@ bool convert(const char* to, const char* from, const std::string& in, std::strin
   // Opened once for each pair of encodings: a long list converts every line.
   static std::map<std::pair<std::string, std::string>, iconv_t> converters;
   auto found = converters.find({to, from});
-  if (found == converters.end()) found = converters.emplace(std::make_pair(to, from), iconv_open(to, from)).first;
+  if (found == converters.end())
+    found = converters.emplace(std::make_pair(to, from), iconv_open(to, from)).first;
   iconv_t converter = found->second;
   if (converter == (iconv_t)-1) {  // NOLINT(performance-no-int-to-ptr): iconv's failure value
     badAt = 0;

@@ -7,11 +7,27 @@ namespace lists {
 
 // Length of the UTF-8 sequence at text[i], or 0 when it is not valid UTF-8 (overlong forms,
 // surrogates and values past U+10FFFF included).
-size_t utf8SequenceAt(const std::string& text, size_t i);
+size_t utf8MultiByteAt(const std::string& text, size_t i);
+inline size_t utf8SequenceAt(const std::string& text, size_t i) {
+  return static_cast<unsigned char>(text[i]) < 0x80 ? 1 : utf8MultiByteAt(text, i);
+}
 bool isUtf8(const std::string& text);
 bool isAscii(const std::string& text);
 // The code point of the (valid) UTF-8 sequence at text[i].
 unsigned codePointAt(const std::string& text, size_t i);
+// The code point at text[i] and its length in `length`, for text already known to be valid
+// UTF-8 (a byte that starts no sequence is taken alone).
+inline unsigned decodeAt(const std::string& text, size_t i, size_t& length) {
+  unsigned lead = static_cast<unsigned char>(text[i]);
+  length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  if (length == 1 || i + length > text.size()) {
+    length = 1;
+    return lead;
+  }
+  unsigned value = lead & (0x7F >> length);
+  for (size_t k = 1; k < length; ++k) value = (value << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+  return value;
+}
 void appendUtf8(std::string& out, unsigned codePoint);
 
 // A Chinese character or Chinese punctuation (CJK ideographs, CJK symbols, full-width forms).

@@ -8,8 +8,8 @@
 #include "device.h"
 #include "full_rows.h"
 #include "gbk.h"
-#include "png_file.h"
 #include "messages.h"
+#include "png_file.h"
 
 namespace core {
 

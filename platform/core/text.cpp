@@ -18,9 +18,10 @@
 #include "device.h"
 #include "gbk.h"
 #include "held_frame.h"
+#include "messages.h"
 #include "pixels.h"
 #include "text.h"
-#include "messages.h"
+#include "text_measure.h"
 
 namespace {
 
@@ -307,4 +308,20 @@ void outtextxy(int x, int y, char c) {
 int core::missing_glyphs(const char* text) {
   if (!text || !*text) return 0;
   return pango_layout_get_unknown_glyphs_count(layout_for(core::attributes().font, core::gbk_to_utf8(text)));
+}
+
+// ---- measuring without drawing: for checking many texts (a word list) against a width -------
+int measure::text_width(const char* text) {
+  if (!text || !*text) return 0;
+  PangoRectangle ink, logical;
+  pango_layout_get_pixel_extents(layout_for(core::attributes().font, core::gbk_to_utf8(text)), &ink,
+                                 &logical);
+  return logical.width;
+}
+
+long measure::text_advance(const char* text) {
+  if (!text || !*text) return 0;
+  PangoRectangle ink, logical;
+  pango_layout_get_extents(layout_for(core::attributes().font, core::gbk_to_utf8(text)), &ink, &logical);
+  return logical.width;
 }

@@ -32,6 +32,7 @@
 #include "drop.h"
 #include "fullscreen.h"
 #include "graphics.h"
+#include "messages.h"
 #include "raw_keys.h"
 #include "sdl/focus.h"
 #include "sdl/keys.h"
@@ -39,7 +40,6 @@
 #include "shm_present.h"
 #include "x11_errors.h"
 #include "x11_output.h"
-#include "messages.h"
 
 namespace {
 

@@ -54,7 +54,8 @@ TEST(Options, ReadsHelpVersionAndAFileAndNamesTheNearestOptionToAWrongOne) {
       EXPECT_EQ(options.error, "") << "arguments:" << shown;
       EXPECT_EQ(options.wordsFile, c.wordsFile) << "arguments:" << shown;
     } else {
-      EXPECT_NE(options.error.find(c.error), std::string::npos) << "arguments:" << shown << " said " << options.error;
+      EXPECT_NE(options.error.find(c.error), std::string::npos)
+          << "arguments:" << shown << " said " << options.error;
       EXPECT_EQ(options.error.find('\n'), std::string::npos) << options.error;
     }
   }

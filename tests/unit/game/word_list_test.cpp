@@ -81,88 +81,176 @@ TEST(WordList, EachKindOfListPlaysItsPairs) {
     const char* name;
     std::string bytes;
     size_t pairs;
-    std::vector<Pair> first;      // the first pairs, in order
-    std::vector<int> leftOut;     // the lines left out
+    std::vector<Pair> first;   // the first pairs, in order
+    std::vector<int> leftOut;  // the lines left out
     size_t shortened;
   };
   const std::vector<Case> cases = {
       // What was read before plays as before.
       {"UTF-8 with tabs", std::string(u8"apple\t苹果\n") + filler(19), 20, {{"apple", u8"苹果"}}, {}, 0},
-      {"a byte-order mark, commas and CR LF", "\xEF\xBB\xBF" + std::string(u8"bear,熊\r\n") + filler(19, ","), 20,
-       {{"bear", u8"熊"}}, {}, 0},
-      {"GBK", std::string("apple,\xC6\xBB\xB9\xFB\r\n") + filler(4, ",", "\xB4\xCA"), 5, {{"apple", u8"苹果"}}, {}, 0},
+      {"a byte-order mark, commas and CR LF",
+       "\xEF\xBB\xBF" + std::string(u8"bear,熊\r\n") + filler(19, ","),
+       20,
+       {{"bear", u8"熊"}},
+       {},
+       0},
+      {"GBK",
+       std::string("apple,\xC6\xBB\xB9\xFB\r\n") + filler(4, ",", "\xB4\xCA"),
+       5,
+       {{"apple", u8"苹果"}},
+       {},
+       0},
       {"CSV with a header, quotes and a doubled quote",
-       std::string(u8"English,Chinese\r\n\"take care of\",\"照顾\"\r\n\"say \"\"hi\"\"\",打招呼\r\n") + filler(3, ","),
-       5, {{"take care of", u8"照顾"}, {"say \"hi\"", u8"打招呼"}}, {}, 0},
+       std::string(u8"English,Chinese\r\n\"take care of\",\"照顾\"\r\n\"say \"\"hi\"\"\",打招呼\r\n") +
+           filler(3, ","),
+       5,
+       {{"take care of", u8"照顾"}, {"say \"hi\"", u8"打招呼"}},
+       {},
+       0},
       {"comments, blank lines and a spreadsheet's empty rows",
-       std::string(u8"# Unit 3\n\n,,\n  among  \t  在...之中  \n") + filler(4), 5, {{"among", u8"在...之中"}}, {}, 0},
+       std::string(u8"# Unit 3\n\n,,\n  among  \t  在...之中  \n") + filler(4),
+       5,
+       {{"among", u8"在...之中"}},
+       {},
+       0},
       // Separators.
-      {"a Chinese keyboard's comma", std::string(u8"classroom，教室，课堂\n") + filler(4, u8"，"), 5,
-       {{"classroom", u8"教室，课堂"}}, {}, 0},
-      {"colons", std::string(u8"classroom：教室\nteacher: 老师\n") + filler(3, ":"), 5,
-       {{"classroom", u8"教室"}, {"teacher", u8"老师"}}, {}, 0},
+      {"a Chinese keyboard's comma",
+       std::string(u8"classroom，教室，课堂\n") + filler(4, u8"，"),
+       5,
+       {{"classroom", u8"教室，课堂"}},
+       {},
+       0},
+      {"colons",
+       std::string(u8"classroom：教室\nteacher: 老师\n") + filler(3, ":"),
+       5,
+       {{"classroom", u8"教室"}, {"teacher", u8"老师"}},
+       {},
+       0},
       {"spaces, a part of speech and IPA between",
-       std::string(u8"classroom  n. 教室\ntake care of 照顾\nlesson /ˈlesn/ n. 课\n") + filler(2, "  "), 5,
-       {{"classroom", u8"教室"}, {"take care of", u8"照顾"}, {"lesson", u8"课"}}, {}, 0},
-      {"Quizlet: commas and semicolons", std::string(u8"classroom,教室;teacher,老师;desk,书桌;door,门;exam,考试;"), 5,
-       {{"classroom", u8"教室"}, {"teacher", u8"老师"}}, {}, 0},
+       std::string(u8"classroom  n. 教室\ntake care of 照顾\nlesson /ˈlesn/ n. 课\n") + filler(2, "  "),
+       5,
+       {{"classroom", u8"教室"}, {"take care of", u8"照顾"}, {"lesson", u8"课"}},
+       {},
+       0},
+      {"Quizlet: commas and semicolons",
+       std::string(u8"classroom,教室;teacher,老师;desk,书桌;door,门;exam,考试;"),
+       5,
+       {{"classroom", u8"教室"}, {"teacher", u8"老师"}},
+       {},
+       0},
       // Columns.
-      {"a third column of parts of speech", std::string(u8"classroom,n.,教室\n") + filler(4, ",n.,"), 5,
-       {{"classroom", u8"教室"}}, {}, 0},
+      {"a third column of parts of speech",
+       std::string(u8"classroom,n.,教室\n") + filler(4, ",n.,"),
+       5,
+       {{"classroom", u8"教室"}},
+       {},
+       0},
       {"a title row above a header with a unit column",
        std::string(u8"Unit 3 Words\nUnit,Word,IPA,Meaning\n3,classroom,/ˈklɑːs/,教室\n3,desk,/desk/,书桌\n") +
            u8"3,door,/dɔː/,门\n3,exam,/ɪɡˈzæm/,考试\n4,pen,/pen/,钢笔\n",
        5,
-       {{"classroom", u8"教室"}}, {1}, 0},
-      {"the Chinese first", std::string(u8"教室,classroom\n老师,teacher\n书桌,desk\n门,door\n考试,exam\n"), 5,
-       {{"classroom", u8"教室"}}, {}, 0},
-      {"a first line with IPA is a pair, not a header", std::string(u8"classroom [ˈklɑːs]\t教室\n") + filler(4), 5,
-       {{"classroom", u8"教室"}}, {}, 0},
+       {{"classroom", u8"教室"}},
+       {1},
+       0},
+      {"the Chinese first",
+       std::string(u8"教室,classroom\n老师,teacher\n书桌,desk\n门,door\n考试,exam\n"),
+       5,
+       {{"classroom", u8"教室"}},
+       {},
+       0},
+      {"a first line with IPA is a pair, not a header",
+       std::string(u8"classroom [ˈklɑːs]\t教室\n") + filler(4),
+       5,
+       {{"classroom", u8"教室"}},
+       {},
+       0},
       // Cleaning.
-      {"numbers before the words", std::string(u8"1. classroom\t教室\n12) teacher\t老师\n3、desk\t书桌\n") + filler(2),
-       5, {{"classroom", u8"教室"}, {"teacher", u8"老师"}, {"desk", u8"书桌"}}, {}, 0},
-      {"no-break and full-width spaces", std::string(u8"\u00A0classroom\u00A0\t\u3000教室\u3000\n") + filler(4), 5,
-       {{"classroom", u8"教室"}}, {}, 0},
-      {"parts of speech", std::string(u8"funny\tadj. 有趣的\nwork\tn./v. 工作\nrun\tv. 跑；n. 跑步\n") + filler(2),
-       5, {{"funny", u8"有趣的"}, {"work", u8"工作"}, {"run", u8"跑；跑步"}}, {}, 0},
-      {"Anki's HTML", std::string(u8"fun&nbsp;\t<div>有趣</div><br>好玩&amp;开心\n") + filler(4), 5,
-       {{"fun", u8"有趣；好玩&开心"}}, {}, 0},
+      {"numbers before the words",
+       std::string(u8"1. classroom\t教室\n12) teacher\t老师\n3、desk\t书桌\n") + filler(2),
+       5,
+       {{"classroom", u8"教室"}, {"teacher", u8"老师"}, {"desk", u8"书桌"}},
+       {},
+       0},
+      {"no-break and full-width spaces",
+       std::string(u8"\u00A0classroom\u00A0\t\u3000教室\u3000\n") + filler(4),
+       5,
+       {{"classroom", u8"教室"}},
+       {},
+       0},
+      {"parts of speech",
+       std::string(u8"funny\tadj. 有趣的\nwork\tn./v. 工作\nrun\tv. 跑；n. 跑步\n") + filler(2),
+       5,
+       {{"funny", u8"有趣的"}, {"work", u8"工作"}, {"run", u8"跑；跑步"}},
+       {},
+       0},
+      {"Anki's HTML",
+       std::string(u8"fun&nbsp;\t<div>有趣</div><br>好玩&amp;开心\n") + filler(4),
+       5,
+       {{"fun", u8"有趣；好玩&开心"}},
+       {},
+       0},
       {"curly apostrophes", std::string(u8"don\u2019t\t不要\n") + filler(4), 5, {{"don't", u8"不要"}}, {}, 0},
       // Shortening: the leading senses that fit, never a sense cut in two.
-      {"a word book's long gloss", "classroom\t" + wordBookGloss + "\n" + filler(4), 5,
-       {{"classroom", u8"教室；课堂；（大学的）讲堂；学习的地方"}}, {}, 1},
+      {"a word book's long gloss",
+       "classroom\t" + wordBookGloss + "\n" + filler(4),
+       5,
+       {{"classroom", u8"教室；课堂；（大学的）讲堂；学习的地方"}},
+       {},
+       1},
       // Formats.
       {"Anki's plain-text export with a tags column",
        std::string("#separator:tab\n#html:true\n#tags column:3\n") + u8"classroom\t教室<br>课堂\tunit3\n" +
            filler(4, "\t", u8"词\tunit3"),
-       5, {{"classroom", u8"教室；课堂"}}, {}, 0},
+       5,
+       {{"classroom", u8"教室；课堂"}},
+       {},
+       0},
       {"Anki's export with named columns, comma-separated",
        std::string("#separator:comma\n#columns:Back,Front\n") + u8"教室,classroom\n书桌,desk\n门,door\n" +
            u8"考试,exam\n钢笔,pen\n",
        5,
-       {{"classroom", u8"教室"}}, {}, 0},
+       {{"classroom", u8"教室"}},
+       {},
+       0},
       {"a JSON dictionary",
        std::string(u8"[{\"name\": \"classroom\", \"trans\": [\"n. 教室\", \"课堂\"]},\n"
                    "{\"word\": \"teacher\", \"translation\": \"老师\"},\n"
                    "{\"name\": \"desk\", \"meaning\": \"\\u4e66\\u684c\"},\n"
                    "{\"name\": \"door\", \"trans\": \"门\"}, {\"name\": \"exam\", \"trans\": \"考试\"},\n"
                    "{\"name\": \"nothing\"}]"),
-       5, {{"classroom", u8"教室；课堂"}, {"teacher", u8"老师"}, {"desk", u8"书桌"}}, {5}, 0},
+       5,
+       {{"classroom", u8"教室；课堂"}, {"teacher", u8"老师"}, {"desk", u8"书桌"}},
+       {5},
+       0},
       // Encodings.
       {"UTF-16 as Notepad saves \"Unicode\"",
        std::string("\xFF\xFE") + utf16le("desk\t") + std::string("\x66\x4E\x4C\x68", 4) + utf16le("\r\n") +
            utf16le(filler(4, ",", "x")),
-       5, {{"desk", u8"书桌"}}, {}, 0},
-      {"lines ending in CR alone", std::string(u8"classroom\t教室\rteacher\t老师\r") + filler(3), 5,
-       {{"classroom", u8"教室"}, {"teacher", u8"老师"}}, {}, 0},
+       5,
+       {{"desk", u8"书桌"}},
+       {},
+       0},
+      {"lines ending in CR alone",
+       std::string(u8"classroom\t教室\rteacher\t老师\r") + filler(3),
+       5,
+       {{"classroom", u8"教室"}, {"teacher", u8"老师"}},
+       {},
+       0},
       {"a GBK file with a line pasted as UTF-8",
-       std::string("apple,\xC6\xBB\xB9\xFB\n") + u8"pear,梨\n" + filler(4, ",", "\xB4\xCA"), 5,
-       {{"apple", u8"苹果"}}, {2}, 0},
+       std::string("apple,\xC6\xBB\xB9\xFB\n") + u8"pear,梨\n" + filler(4, ",", "\xB4\xCA"),
+       5,
+       {{"apple", u8"苹果"}},
+       {2},
+       0},
       // Every line that makes a pair plays; the others are named.
       {"bad lines among good ones",
-       std::string(u8"lone\n\t空\npear,  \nsmile,\U0001F600\ncaf\u00E9,咖啡\napple\t苹果\napple\t青苹果\n\"open,开\n") +
+       std::string(u8"lone\n\t空\npear,  "
+                   u8"\nsmile,\U0001F600\ncaf\u00E9,咖啡\napple\t苹果\napple\t青苹果\n\"open,开\n") +
            filler(5),
-       6, {{"apple", u8"苹果"}}, {1, 2, 3, 4, 5, 7, 8}, 0},
+       6,
+       {{"apple", u8"苹果"}},
+       {1, 2, 3, 4, 5, 7, 8},
+       0},
       {"a unit of five words", filler(5), 5, {{"filler0", u8"词"}}, {}, 0},
   };
   for (const Case& c : cases) {
@@ -211,14 +299,16 @@ TEST(WordList, NamesEachLineLeftOutInATeachersTermsAndCountsThemByReason) {
   for (size_t i = 0; i < std::size(expected); ++i) {
     EXPECT_EQ(reading.leftOut[i].line, expected[i].line);
     EXPECT_EQ(reading.leftOut[i].kind, expected[i].kind);
-    EXPECT_NE(reading.leftOut[i].reason.find(expected[i].says), std::string::npos) << reading.leftOut[i].reason;
+    EXPECT_NE(reading.leftOut[i].reason.find(expected[i].says), std::string::npos)
+        << reading.leftOut[i].reason;
   }
   std::vector<std::string> said = describeReading("unit3.csv", reading, false);
   ASSERT_EQ(said.size(), std::size(expected) + 1);
   EXPECT_EQ(said[0].rfind("unit3.csv, line 1: no pair", 0), 0u) << said[0];
-  EXPECT_EQ(said.back(),
-            "unit3.csv: 6 pairs to play; 6 lines left out (1 line is no pair, 2 lines have a character the game "
-            "cannot show, 2 lines are too long, 1 line repeats a word with another gloss)");
+  EXPECT_EQ(
+      said.back(),
+      "unit3.csv: 6 pairs to play; 6 lines left out (1 line is no pair, 2 lines have a character the game "
+      "cannot show, 2 lines are too long, 1 line repeats a word with another gloss)");
 }
 
 TEST(WordList, RefusesOnlyUnderFivePairsAndWhatIsNoWordList) {
@@ -228,13 +318,20 @@ TEST(WordList, RefusesOnlyUnderFivePairsAndWhatIsNoWordList) {
     const char* says;
   };
   const std::vector<Case> cases = {
-      {"four pairs and bad lines", filler(4) + "lone\nlone2\n", "only 4 pairs the game can use; a list needs at least 5"},
+      {"four pairs and bad lines", filler(4) + "lone\nlone2\n",
+       "only 4 pairs the game can use; a list needs at least 5"},
       {"one pair", filler(1), "only 1 pair the game can use"},
       {"an empty file", "", "no pair the game can use"},
       {"only a header", "English,Chinese\n", "no pair the game can use"},
-      {"UTF-16 without its mark", utf16le(filler(6)), "UTF-16 text without the mark that tells its byte order"},
+      {"UTF-16 without its mark", utf16le(filler(6)),
+       "UTF-16 text without the mark that tells its byte order"},
       {"UTF-32", std::string("\xFF\xFE\0\0a\0\0\0", 8), "UTF-32"},
-      {"binary", std::string("\x7F" "ELF\x02\x01\x01\0\0\0", 10) + filler(6), "binary data"},
+      {"binary",
+       std::string("\x7F"
+                   "ELF\x02\x01\x01\0\0\0",
+                   10) +
+           filler(6),
+       "binary data"},
       {"a zip that is no Anki package", std::string("PK\x03\x04", 4) + std::string(100, 'x'), "damaged zip"},
       {"JSON that is no list", u8"{\"name\": \"x\"}", "not a list of words"},
       {"broken JSON", u8"[{\"name\": \"x\", \"trans\" \"y\"}]", "line 1: a JSON member has no colon"},
@@ -261,10 +358,8 @@ TEST_F(ListFiles, HostileFilesAreRefusedWithoutWaitingOrReadingThemAll) {
     const char* says;  // empty: plays
   };
   const std::vector<Case> cases = {
-      {dir + "missing.tsv", "no such file"},
-      {dir, "not an ordinary file"},
-      {fifo, "not an ordinary file"},
-      {huge, "too large"},
+      {dir + "missing.tsv", "no such file"}, {dir, "not an ordinary file"},
+      {fifo, "not an ordinary file"},        {huge, "too large"},
       {write("good.tsv", filler(5)), ""},
   };
   for (const Case& c : cases) {
@@ -288,7 +383,8 @@ std::string ankiCollection(const std::string& path, const std::vector<Pair>& not
                          nullptr, nullptr, nullptr),
             SQLITE_OK);
   sqlite3_stmt* insert = nullptr;
-  sqlite3_prepare_v2(db, "INSERT INTO notes (id, guid, mid, flds) VALUES (?, 'g', 1, ?)", -1, &insert, nullptr);
+  sqlite3_prepare_v2(db, "INSERT INTO notes (id, guid, mid, flds) VALUES (?, 'g', 1, ?)", -1, &insert,
+                     nullptr);
   for (size_t i = 0; i < notes.size(); ++i) {
     std::string fields = notes[i].english + "\x1f" + notes[i].gloss + "\x1f" + "extra";
     sqlite3_bind_int64(insert, 1, 1000 + static_cast<sqlite3_int64>(i));
@@ -312,10 +408,12 @@ void addToZip(zip_t* archive, const char* name, const std::string& bytes) {
 
 TEST_F(ListFiles, AnkiPackagesOfEachAgePlayTheirNotes) {
   openHeadless(600, 800);
-  const std::vector<Pair> notes = {{"classroom", u8"n. 教室<br>课堂"}, {"teacher", u8"老师"},  {"desk", u8"书桌"},
-                                   {"door", u8"门"},                   {"exam", u8"考试&nbsp;"}, {"lone", ""}};
+  const std::vector<Pair> notes = {
+      {"classroom", u8"n. 教室<br>课堂"}, {"teacher", u8"老师"}, {"desk", u8"书桌"}, {"door", u8"门"},
+      {"exam", u8"考试&nbsp;"},           {"lone", ""}};
   std::string collection = ankiCollection(dir + "collection.db", notes);
-  std::string outdated = ankiCollection(dir + "outdated.db", {{"Please update to the latest Anki version", "x"}});
+  std::string outdated =
+      ankiCollection(dir + "outdated.db", {{"Please update to the latest Anki version", "x"}});
   std::string packed(ZSTD_compressBound(collection.size()), '\0');
   packed.resize(ZSTD_compress(&packed[0], packed.size(), collection.data(), collection.size(), 3));
 
@@ -345,7 +443,9 @@ TEST_F(ListFiles, AnkiPackagesOfEachAgePlayTheirNotes) {
     EXPECT_EQ(utf8(reading.words.chinese[0]), u8"教室；课堂");
     EXPECT_EQ(utf8(reading.words.chinese[4]), u8"考试");
     ASSERT_EQ(reading.leftOut.size(), 1u);
-    EXPECT_EQ(describeReading("deck.apkg", reading, false)[0].rfind("deck.apkg, note 6: the gloss is empty", 0), 0u);
+    EXPECT_EQ(
+        describeReading("deck.apkg", reading, false)[0].rfind("deck.apkg, note 6: the gloss is empty", 0),
+        0u);
   }
 }
 
@@ -356,14 +456,16 @@ TEST(WordList, TheQuickWidthEstimateNeverChangesAnAnswer) {
   auto drawnFits = [](const std::string& gbk) {
     if (gbk.size() > size_t(kMaxEntryBytes)) return false;
     Start::setSmoothFont(kHeadsUpSize, "Comic Sans MS");
-    if (kHeadsUpX + textwidth(headsUpLine(kBudgetHp, kBudgetScore, gbk).c_str()) + 1 > kBattleWidth) return false;
+    if (kHeadsUpX + textwidth(headsUpLine(kBudgetHp, kBudgetScore, gbk).c_str()) + 1 > kBattleWidth)
+      return false;
     Start::setSmoothFont(kLabelSize, "Comic Sans MS");
     if (textwidth(gbk.c_str()) + 2 > kBattleWidth) return false;
     settextstyle(Start::kGlossSize, 0, "Comic Sans MS");
     return textwidth(gbk.c_str()) + 10 <= kStartWidth;
   };
   // GBK units: Chinese characters, full-width punctuation, letters narrow and wide, digits.
-  const std::vector<std::string> units = {"\xD6\xD0", "\xA3\xBB", "\xA3\xA8", "i", "W", "m", "l", "7", " ", ".", "fi", "AV"};
+  const std::vector<std::string> units = {"\xD6\xD0", "\xA3\xBB", "\xA3\xA8", "i", "W",  "m",
+                                          "l",        "7",        " ",        ".", "fi", "AV"};
   unsigned seed = 12345;
   int checked = 0;
   for (int round = 0; round < 400; ++round) {
@@ -384,13 +486,15 @@ TEST(WordList, TheQuickWidthEstimateNeverChangesAnAnswer) {
 // heads-up line draws it, leaves ink nowhere past the battle window's right edge.
 TEST(WordList, TheLongestEntryLetInStaysInsideTheHeadsUpLine) {
   openHeadless(900, 100);  // wider than the battle, to see ink that would be cut off
-  for (const std::string& unit : {std::string("m"), std::string("W"), std::string("\xD3\xAE"), std::string("i")}) {
+  for (const std::string& unit :
+       {std::string("m"), std::string("W"), std::string("\xD3\xAE"), std::string("i")}) {
     SCOPED_TRACE(utf8(unit));
     std::string entry;
     while (entryFits(entry + unit)) entry += unit;
     ASSERT_FALSE(entry.empty());
     cleardevice();
-    Start::drawOutlinedText(kHeadsUpX, kHeadsUpY, headsUpLine(kBudgetHp, kBudgetScore, entry), WHITE, kHeadsUpSize);
+    Start::drawOutlinedText(kHeadsUpX, kHeadsUpY, headsUpLine(kBudgetHp, kBudgetScore, entry), WHITE,
+                            kHeadsUpSize);
     int rightmost = -1;
     for (int y = 0; y < 100; ++y)
       for (int x = 0; x < 900; ++x)
@@ -422,7 +526,8 @@ TEST(WordList, TheExamplesPlayWhole) {
 // The programs, as a teacher meets them: with no display at all, a refused list gives status 2
 // and its reasons, a good one gets as far as the missing display (status 1).
 TEST_F(ListFiles, TheProgramsSayWhatAListPlaysInTheLearnersLanguage) {
-  const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u LANGUAGE -u LC_ALL ASAN_OPTIONS=detect_leaks=0 ";
+  const std::string noDisplay =
+      "env -u DISPLAY -u WAYLAND_DISPLAY -u LANGUAGE -u LC_ALL ASAN_OPTIONS=detect_leaks=0 ";
   const std::string game = GLOSSAVO_BINARY_DIR "/glossavo";
   std::string good = write("unit3.csv", std::string(u8"classroom,n. 教室\nlone\n") + filler(5, ","));
   std::string few = write("few.csv", filler(3, ","));
@@ -431,7 +536,8 @@ TEST_F(ListFiles, TheProgramsSayWhatAListPlaysInTheLearnersLanguage) {
   EXPECT_EQ(run(noDisplay + "LANG=C " + game + " --check-words " + good, out), 0);
   EXPECT_NE(out.find(u8"classroom\t教室\nfiller0\t词\n"), std::string::npos) << out;
   EXPECT_NE(out.find(good + ", line 2: no pair"), std::string::npos) << out;
-  EXPECT_NE(out.find(good + ": 6 pairs to play; 1 line left out (1 line is no pair)"), std::string::npos) << out;
+  EXPECT_NE(out.find(good + ": 6 pairs to play; 1 line left out (1 line is no pair)"), std::string::npos)
+      << out;
   EXPECT_EQ(run(noDisplay + "LANG=C " + game + " --check-words " + few, out), 2);
   EXPECT_NE(out.find("only 3 pairs"), std::string::npos) << out;
 
@@ -442,7 +548,8 @@ TEST_F(ListFiles, TheProgramsSayWhatAListPlaysInTheLearnersLanguage) {
     EXPECT_NE(out.find(good + u8"，第 2 行：不成词对"), std::string::npos) << out;
     EXPECT_NE(out.find(good + u8"：共 6 对词可以玩"), std::string::npos) << out;
     EXPECT_EQ(run(noDisplay + locale + game + " --word " + good, out), 2);
-    EXPECT_EQ(out, u8"glossavo: 没有 --word 这个选项；您是不是想用 --words？（glossavo --help 列出所有选项）\n");
+    EXPECT_EQ(out,
+              u8"glossavo: 没有 --word 这个选项；您是不是想用 --words？（glossavo --help 列出所有选项）\n");
     EXPECT_EQ(run(noDisplay + locale + game + " --help", out), 0);
     EXPECT_NE(out.find(u8"用法"), std::string::npos);
   }
@@ -455,7 +562,9 @@ TEST_F(ListFiles, TheProgramsSayWhatAListPlaysInTheLearnersLanguage) {
   EXPECT_NE(out.find("cannot open a window"), std::string::npos) << out;
   // A mistyped option: one line, status 2, before any window.
   EXPECT_EQ(run(noDisplay + "LANG=C " + game + " --wrods " + good, out), 2);
-  EXPECT_EQ(out, "glossavo: --wrods: there is no such option; did you mean --words? (glossavo --help lists them)\n");
+  EXPECT_EQ(
+      out,
+      "glossavo: --wrods: there is no such option; did you mean --words? (glossavo --help lists them)\n");
   EXPECT_EQ(run(noDisplay + "LANG=C " + game + " -x", out), 2);
   EXPECT_NE(out.find("did you mean"), std::string::npos) << out;
   EXPECT_EQ(run(noDisplay + "LANG=C " + game + " -V", out), 0);
