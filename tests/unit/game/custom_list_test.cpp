@@ -1,6 +1,7 @@
 // A game with a word list of the player's own, on the headless backend: the start screen and
 // the battle draw from that list alone, and the built-in bank comes back for the other tests.
 // Compiled with a GBK execution charset: the glosses below are GBK bytes, as in the game.
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -93,4 +94,44 @@ TEST_F(CustomList, StartScreenAndBattleDrawOnlyTheListsWords) {
   EXPECT_GT(hoverChecks, 0);
   EXPECT_EQ(battleFrames, 400);
   EXPECT_GT(enemiesSeen, 0u);
+}
+
+// A unit of fewer than twenty words plays: the battle asks all of them (enemies and targets draw
+// among them as always) and the start screen's words repeat.
+TEST_F(CustomList, AListOfFewerThanTwentyPairsPlaysThemAll) {
+  const size_t kSmall = 7;
+  WordList small;
+  for (size_t i = 0; i < kSmall; ++i) {
+    small.english.push_back(kList[i].first);
+    small.chinese.push_back(kList[i].second);
+  }
+  useWordList(small);
+  CycleHooks hooks;
+  int frames = 0;
+  std::vector<bool> shown(kSmall, false);
+  hooks.afterStartFrame = [&](const Start::Screen& screen) {
+    for (const Start::fxzm& item : screen.items) {
+      ASSERT_LT(item.wordIndex, static_cast<int>(kSmall));
+      shown[item.wordIndex] = true;
+    }
+    if (++frames == 20) platform::push_mouse(WM_LBUTTONDOWN, 450, 410);
+    if (frames == 22) platform::push_mouse(WM_LBUTTONUP, 450, 410);
+  };
+  int battleFrames = 0;
+  std::vector<bool> asked(kSmall, false);
+  hooks.afterBattleFrame = [&](const Game& game) {
+    if (++battleFrames == 1) {
+      ASSERT_EQ(game.words.size(), kSmall);
+      for (size_t i = 0; i < kSmall; ++i) EXPECT_EQ(game.words[i], kList[i]);
+    }
+    for (const Enemy& enemy : game.enemies) {
+      ASSERT_LT(enemy.wordIndex, static_cast<int>(kSmall));
+      asked[enemy.wordIndex] = true;
+    }
+    if (battleFrames == 1500) platform::set_key(VK_ESCAPE, true);
+  };
+  CycleResult result = runCycle(hooks);
+  EXPECT_EQ(result.battleUpdates, 1500);
+  EXPECT_GE(std::count(shown.begin(), shown.end(), true), 5) << "the start screen shows them, repeated";
+  EXPECT_GE(std::count(asked.begin(), asked.end(), true), 4) << "enemies draw among them";
 }
