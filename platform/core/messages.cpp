@@ -11,8 +11,9 @@ namespace {
 constexpr const char* kDomain = "glossavo";
 bool gReady = false;
 
-// The catalogues: share/locale beside the program's bin folder when installed, else the build
-// folder's locale/ beside the program.
+// The catalogues: the build folder's locale/ beside the program; installed, share/locale two
+// folders up from the program's own (libexec/glossavo/), so that an installed tree moved as a
+// whole still finds them; else where the build says they are installed.
 std::string catalogueFolder() {
   char self[PATH_MAX];
   ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
@@ -20,6 +21,7 @@ std::string catalogueFolder() {
   std::string folder(self, static_cast<size_t>(length));
   folder.erase(folder.rfind('/'));
   if (access((folder + "/locale").c_str(), F_OK) == 0) return folder + "/locale";
+  if (access((folder + "/../../share/locale").c_str(), F_OK) == 0) return folder + "/../../share/locale";
   return GLOSSAVO_LOCALEDIR;
 }
 }  // namespace

@@ -17,9 +17,22 @@ cmake --install "$build" --prefix "$prefix" >"$prefix.log" 2>&1 || {
 }
 rm -f "$prefix.log"
 for file in share/man/man6/glossavo.6.gz share/doc/glossavo/changelog.gz bin/glossavo libexec/glossavo/glossavo \
-  share/glossavo/plan.png; do
+  share/glossavo/plan.png share/locale/zh_CN/LC_MESSAGES/glossavo.mo share/locale/zh_SG/LC_MESSAGES/glossavo.mo; do
   [ -s "$prefix/$file" ] || { echo "FAIL: $file not installed" >&2; exit 1; }
 done
 gzip -dc "$prefix/share/man/man6/glossavo.6.gz" | grep -q '^\.TH GLOSSAVO' ||
   { echo "FAIL: the installed manual page is not one" >&2; exit 1; }
-echo "installed after a build of the game target alone: program, launcher, sprites, manual page, changelog"
+# The launcher enters the sprites' folder: a list named from the player's folder, as a file
+# manager or a teacher's terminal gives it, is still found; and the installed catalogue is read.
+mkdir "$prefix/class"
+printf 'classroom\t\xe6\x95\x99\xe5\xae\xa4\ndesk\t\xe4\xb9\xa6\xe6\xa1\x8c\ndoor\t\xe9\x97\xa8\nexam\t\xe8\x80\x83\xe8\xaf\x95\npen\t\xe7\xac\x94\nlone\n' \
+  >"$prefix/class/unit 3.tsv"
+check() {
+  local out
+  out=$(cd "$prefix/class" && LANG=C.UTF-8 LANGUAGE=zh_CN "$prefix/bin/glossavo" "$@" 2>&1) || true
+  echo "$out" | grep -q "unit 3.tsv，第 6 行：不成词对" ||
+    { echo "FAIL: the launcher with $* said:" >&2; echo "$out" >&2; exit 1; }
+}
+check --check-words "unit 3.tsv"
+check "--check-words=unit 3.tsv"
+echo "installed after a build of the game target alone: program, launcher, sprites, manual page, changelog, catalogues"
