@@ -26,8 +26,10 @@ void readDropped() {
   bool played = loadWordListOption(path, stderr, "glossavo", &said);
   if (played && said.empty())
     said = std::string(path) + tr(": ") + tr("this list is played from now on") + "\n";
-  else if (!played)
+  if (!played) {
+    std::fprintf(stderr, "glossavo: %s\n", tr("The game goes on with the list it had."));
     said += tr("The game goes on with the list it had.") + std::string("\n");
+  }
   showWhenNoTerminal(said);
 }
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # --help and --version print and exit 0 before any window opens: with no display, with a display
-# that cannot be reached (reaching for it would fail) and with the test's real display. Any
-# other argument is ignored: the game opens its start screen as without one.
+# that cannot be reached (reaching for it would fail) and with the test's real display. A
+# mistyped option stops the program before any window with one line naming the nearest option;
+# a file given alone is a word list.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh" "$1"
 need_display
@@ -49,16 +50,19 @@ status=0
 [ "$status" -ne 0 ] || fail "status 0 although the output could not be written"
 [ -s "$ARTIFACTS/stderr.txt" ] || fail "nothing said on stderr about the failed write"
 
-STEP="an unknown argument"
-drive mousemove 0 0
-./glossavo --no-such-option extra >>"$ARTIFACTS/game.log" 2>&1 &
-GAME_PID=$!
-wait_window 900x600
-echo "with unknown arguments the start screen opens as before"
-stop_game
+STEP="an unknown option"
+status=0
+./glossavo --no-such-option extra >"$ARTIFACTS/stdout.txt" 2>"$ARTIFACTS/stderr.txt" || status=$?
+[ "$status" -eq 2 ] || fail "status $status, not 2"
+[ "$(wc -l <"$ARTIFACTS/stderr.txt")" -eq 1 ] || fail "not one line: $(cat "$ARTIFACTS/stderr.txt")"
+grep -q -- "--no-such-option: there is no such option; did you mean" "$ARTIFACTS/stderr.txt" ||
+  fail "said: $(cat "$ARTIFACTS/stderr.txt")"
+[ -z "$(xdotool search --name '^glossavo$' 2>/dev/null)" ] || fail "a window opened"
+echo "an unknown option: one line naming the nearest, status 2, no window"
 
 STEP="-- ends the options"
 status=0
-env -u DISPLAY -u WAYLAND_DISPLAY timeout 5 ./glossavo -- --help >/dev/null 2>&1 || status=$?
-[ "$status" -eq 1 ] || fail "status $status: expected the game to start (and find no display)"
-echo "after --, --help is an argument like any other: the game starts"
+env -u DISPLAY -u WAYLAND_DISPLAY timeout 5 ./glossavo -- --help >"$ARTIFACTS/stdout.txt" 2>&1 || status=$?
+[ "$status" -eq 2 ] || fail "status $status: expected --help to be read as a word list's file name and refused"
+grep -q -- "--help: there is no such file" "$ARTIFACTS/stdout.txt" || fail "said: $(cat "$ARTIFACTS/stdout.txt")"
+echo "after --, --help is a file's name: the list that is not there is named"
