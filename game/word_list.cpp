@@ -96,6 +96,23 @@ std::string gbkToUtf8(const std::string& gbk) {
   return out;
 }
 
+// The leading senses of a gloss that fit, never a sense cut in two, measured in its GBK (where a
+// character beyond ASCII is two bytes, the euro sign one); empty when not even the first fits.
+std::string leadingSensesThatFit(const CleanGloss& gloss, const std::string& gbk) {
+  std::string fitting;
+  size_t from = 0, gbkAt = 0;
+  for (size_t end : gloss.senseEnds) {
+    for (size_t length = 0; from < end; from += length) {
+      unsigned c = decodeAt(gloss.text, from, length);
+      gbkAt += c < 0x80 || c == 0x20AC ? 1 : 2;
+    }
+    std::string prefix = trimmedAscii(gbk.substr(0, gbkAt));
+    if (!fitsHeadsUp(prefix)) break;
+    fitting.swap(prefix);
+  }
+  return fitting.empty() || !entryFits(fitting) ? std::string() : fitting;
+}
+
 // A source row: its fields, and the line as written, for naming characters by their column.
 struct Source {
   int line = 0;
@@ -162,20 +179,8 @@ struct Builder {
     }
     std::string whole;
     if (!entryFits(gbk)) {
-      // The leading senses that fit, never a sense cut in two, measured in the GBK already made:
-      // there a character beyond ASCII is two bytes (the euro sign, one).
-      std::string fitting;
-      size_t from = 0, gbkAt = 0;
-      for (size_t end : gloss.senseEnds) {
-        for (size_t length = 0; from < end; from += length) {
-          unsigned c = decodeAt(gloss.text, from, length);
-          gbkAt += c < 0x80 || c == 0x20AC ? 1 : 2;
-        }
-        std::string prefix = trimmedAscii(gbk.substr(0, gbkAt));
-        if (!fitsHeadsUp(prefix)) break;
-        fitting.swap(prefix);
-      }
-      if (fitting.empty() || !entryFits(fitting)) {
+      std::string fitting = leadingSensesThatFit(gloss, gbk);
+      if (fitting.empty()) {
         leaveOut(source.line, LeftOut::too_long,
                  format(tr("the gloss is too long for the hint bar of the battle screen (about %d Chinese "
                            "characters fit)"),

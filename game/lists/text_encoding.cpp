@@ -67,7 +67,8 @@ DecodedText decode(const std::string& fileBytes, std::string* release) {
   auto starts = [&](const char* mark, size_t length) {
     return fileBytes.compare(0, length, mark, length) == 0;
   };
-  if (starts("\xFF\xFE\0\0", 4) || starts("\0\0\xFE\xFF", 4)) {
+  static const char kUtf32Little[] = {'\xFF', '\xFE', '\0', '\0'}, kUtf32Big[] = {'\0', '\0', '\xFE', '\xFF'};
+  if (starts(kUtf32Little, 4) || starts(kUtf32Big, 4)) {
     decoded.refusal = saying(tr("the file is UTF-32 text, which the game does not read"));
     return decoded;
   }

@@ -399,7 +399,7 @@ std::string ankiCollection(const std::string& path, const std::vector<Pair>& not
 
 void addToZip(zip_t* archive, const char* name, const std::string& bytes) {
   char* copy = static_cast<char*>(malloc(bytes.size() + 1));
-  memcpy(copy, bytes.data(), bytes.size());
+  memcpy(copy, bytes.c_str(), bytes.size() + 1);
   zip_source_t* source = zip_source_buffer(archive, copy, bytes.size(), 1);
   ASSERT_NE(source, nullptr);
   ASSERT_GE(zip_file_add(archive, name, source, ZIP_FL_OVERWRITE), 0);
