@@ -272,6 +272,10 @@ void eachRow(std::vector<TextLine>& lines, AnkiHeader& anki, Builder* report, bo
     size_t count = cards.empty() ? 1 : cards.size();
     for (size_t k = 0; k < count; ++k) {
       const std::string& card = cards.empty() ? lines[index].text : cards[k];
+      if (card.size() > kMaxLineBytes) {
+        if (report) report->leaveOut(number, LeftOut::too_long, tr("this line is far too long to be a pair"));
+        continue;
+      }
       std::string error;
       if (!splitLine(card, anki.separator, row.fields, error)) {
         if (report) report->leaveOut(number, LeftOut::quotes, error);

@@ -14,6 +14,7 @@ namespace lists {
 namespace {
 
 constexpr size_t kMaxCollectionBytes = 128u << 20;
+constexpr size_t kMaxNotes = 500000;  // as many as the longest text list has lines
 
 bool readEntry(zip_t* archive, zip_int64_t index, std::string& out, std::string& error) {
   zip_stat_t info;
@@ -81,6 +82,10 @@ bool readNotes(std::string& database, std::vector<AnkiNote>& notes, std::string&
     return false;
   }
   while ((status = sqlite3_step(query)) == SQLITE_ROW) {
+    if (notes.size() >= kMaxNotes) {
+      status = SQLITE_TOOBIG;
+      break;
+    }
     const unsigned char* text = sqlite3_column_text(query, 0);
     std::string fields = text ? reinterpret_cast<const char*>(text) : "";
     size_t unit = fields.find('\x1f');
@@ -93,7 +98,8 @@ bool readNotes(std::string& database, std::vector<AnkiNote>& notes, std::string&
   sqlite3_finalize(query);
   sqlite3_close(db);
   if (status != SQLITE_DONE) {
-    error = tr("the Anki package's collection is damaged");
+    error = status == SQLITE_TOOBIG ? tr("the Anki package holds more notes than a word list may have")
+                                    : tr("the Anki package's collection is damaged");
     return false;
   }
   return true;

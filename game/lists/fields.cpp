@@ -1,5 +1,7 @@
 #include "lists/fields.h"
 
+#include <algorithm>
+
 #include "lists/cleaning.h"
 #include "lists/unicode_text.h"
 #include "messages.h"
@@ -149,6 +151,8 @@ std::vector<std::string> quizletCards(const std::string& line) {
   if (line.find('\t') != std::string::npos || line.find(';') == std::string::npos ||
       line.find('"') != std::string::npos)
     return {line};
+  // As many cards as a long list has lines at most.
+  if (static_cast<size_t>(std::count(line.begin(), line.end(), ';')) > 500000) return {line};
   std::vector<std::string> cards;
   size_t withComma = 0;
   for (size_t start = 0; start <= line.size();) {

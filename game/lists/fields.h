@@ -8,6 +8,10 @@
 
 namespace lists {
 
+// The longest line (or Quizlet card) that may be a pair: far more than any word and its gloss,
+// and little enough that a line of garbage costs nothing to refuse.
+constexpr size_t kMaxLineBytes = 4096;
+
 // `separator` is the file's own when it names one (an Anki export's "#separator:"), else 0.
 // False, with `error` set, for a double quote that is not closed or text after a closing one.
 bool splitLine(const std::string& line, char separator, std::vector<std::string>& fields, std::string& error);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "lists/unicode_text.h"
 #include "messages.h"
@@ -13,6 +14,9 @@ namespace lists {
 namespace {
 
 constexpr int kMaxDepth = 32;
+// More values than a list of the longest kind holds (an entry is a few): a file of them is refused.
+constexpr size_t kMaxValues = 4000000;
+constexpr size_t kMaxEntries = 500000;  // as many as the longest text list has lines
 
 struct Value {
   enum Kind { none, string, array, object, other } kind = none;
@@ -27,6 +31,10 @@ struct Reader {
   size_t at = 0;
   int line = 1;
   std::string error;
+  size_t values = 0;
+  // The items of the list itself (an array at the top, or in the object at the top) are handed
+  // to this as they are read, not kept: a long list is never held as a tree.
+  std::function<void(const Value&, int depth)> item;
 
   void blanks() {
     while (at < text.size() &&
@@ -98,6 +106,7 @@ struct Reader {
   }
   bool value(Value& v, int depth) {
     if (depth > kMaxDepth) return fail(tr("the JSON is nested too deeply"));
+    if (++values > kMaxValues) return fail(tr("the JSON holds far more entries than a word list"));
     blanks();
     v.line = line;
     if (at >= text.size()) return fail(tr("the JSON ends too soon"));
@@ -117,7 +126,12 @@ struct Reader {
       }
       for (;;) {
         blanks();
-        if (isArray) {
+        if (isArray && depth <= 1 && item) {
+          Value one;
+          if (!value(one, depth + 1)) return false;
+          item(one, depth);
+          if (!error.empty()) return false;
+        } else if (isArray) {
           v.items.emplace_back();
           if (!value(v.items.back(), depth + 1)) return false;
         } else {
@@ -180,7 +194,27 @@ bool textOf(const Value* v, std::string& out) {
 }  // namespace
 
 bool readJsonList(const std::string& text, std::vector<JsonEntry>& entries, std::string& error) {
-  Reader reader{text, 0, 1, std::string()};
+  Reader reader{text, 0, 1, std::string(), 0, nullptr};
+  bool anyList = false;
+  reader.item = [&](const Value& item, int depth) {
+    anyList = true;
+    if (item.kind != Value::object && depth == 1) return;  // another array beside the list: not words
+    if (entries.size() >= kMaxEntries) {
+      reader.fail(tr("the JSON holds far more entries than a word list"));
+      return;
+    }
+    JsonEntry entry;
+    entry.line = item.line;
+    if (item.kind != Value::object) {
+      entry.problem = tr("this JSON entry is not an object with a word and its gloss");
+    } else if (!textOf(member(item, {"name", "word", "english", "term", "headWord"}), entry.english)) {
+      entry.problem = tr("this JSON entry has no English word (\"name\" or \"word\")");
+    } else if (!textOf(member(item, {"trans", "translation", "meaning", "definition", "chinese"}),
+                       entry.gloss)) {
+      entry.problem = tr("this JSON entry has no gloss (\"trans\", \"translation\" or \"meaning\")");
+    }
+    entries.push_back(entry);
+  };
   Value root;
   if (!reader.value(root, 0)) {
     char line[512];
@@ -194,27 +228,10 @@ bool readJsonList(const std::string& text, std::vector<JsonEntry>& entries, std:
     error = tr("the JSON goes on after its closing bracket");
     return false;
   }
-  // An object that holds the array, as some apps write it: {"words": [...]}.
-  const Value* list = &root;
-  if (root.kind == Value::object)
-    for (const auto& m : root.members)
-      if (m.second.kind == Value::array) list = &m.second;
-  if (list->kind != Value::array) {
+  // An array at the top, or in the object at the top, as some apps write it: {"words": [...]}.
+  if (!anyList && root.kind != Value::array) {
     error = tr("the JSON is not a list of words (an array of objects with \"name\" and \"trans\")");
     return false;
-  }
-  for (const Value& item : list->items) {
-    JsonEntry entry;
-    entry.line = item.line;
-    if (item.kind != Value::object) {
-      entry.problem = tr("this JSON entry is not an object with a word and its gloss");
-    } else if (!textOf(member(item, {"name", "word", "english", "term", "headWord"}), entry.english)) {
-      entry.problem = tr("this JSON entry has no English word (\"name\" or \"word\")");
-    } else if (!textOf(member(item, {"trans", "translation", "meaning", "definition", "chinese"}),
-                       entry.gloss)) {
-      entry.problem = tr("this JSON entry has no gloss (\"trans\", \"translation\" or \"meaning\")");
-    }
-    entries.push_back(entry);
   }
   return true;
 }

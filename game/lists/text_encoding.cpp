@@ -4,6 +4,8 @@
 // file: as GBK it would show other characters, so it is named instead.
 #include "lists/text_encoding.h"
 
+#include <cstdio>
+
 #include "lists/unicode_text.h"
 #include "messages.h"
 
@@ -95,6 +97,16 @@ DecodedText decode(const std::string& fileBytes, std::string* release) {
     return decoded;
   }
 
+  size_t breaks = 0;
+  for (size_t at = bytes.find_first_of("\r\n", skip); at != std::string::npos && breaks <= kMaxLines;
+       at = bytes.find_first_of("\r\n", at + 1))
+    ++breaks;
+  if (breaks > kMaxLines) {
+    char why[256];
+    std::snprintf(why, sizeof why, tr("the file has more than %zu lines: it is no word list"), kMaxLines);
+    decoded.refusal = why;
+    return decoded;
+  }
   std::vector<std::string> raw = splitLines(bytes, skip);
   if (release) {
     std::string().swap(*release);

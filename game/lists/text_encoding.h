@@ -8,6 +8,10 @@
 
 namespace lists {
 
+// More lines than any class's list has: a file of them is something else, refused before it is
+// cut into lines.
+constexpr size_t kMaxLines = 500000;
+
 struct TextLine {
   std::string text;     // UTF-8
   std::string problem;  // when the line cannot be read: why, in the player's language

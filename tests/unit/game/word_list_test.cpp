@@ -312,6 +312,9 @@ TEST(WordList, NamesEachLineLeftOutInATeachersTermsAndCountsThemByReason) {
 }
 
 TEST(WordList, RefusesOnlyUnderFivePairsAndWhatIsNoWordList) {
+  std::string manyObjects = "[";
+  for (int i = 0; i < 600000; ++i) manyObjects += "{},";
+  manyObjects += "{}]";
   struct Case {
     const char* name;
     std::string bytes;
@@ -336,6 +339,8 @@ TEST(WordList, RefusesOnlyUnderFivePairsAndWhatIsNoWordList) {
       {"JSON that is no list", u8"{\"name\": \"x\"}", "not a list of words"},
       {"broken JSON", u8"[{\"name\": \"x\", \"trans\" \"y\"}]", "line 1: a JSON member has no colon"},
       {"deep JSON", std::string(100000, '['), "nested too deeply"},
+      {"more lines than any list", std::string(600000, '\n'), "more than 500000 lines"},
+      {"more JSON entries than any list", manyObjects, "far more entries than a word list"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -343,6 +348,12 @@ TEST(WordList, RefusesOnlyUnderFivePairsAndWhatIsNoWordList) {
     EXPECT_FALSE(reading.ok());
     EXPECT_NE(reading.refusal.find(c.says), std::string::npos) << reading.refusal;
   }
+  // A line of garbage among pairs is named without being cut into a million fields.
+  ListReading reading = parseWordList(filler(5) + std::string(1000000, ',') + "\n");
+  EXPECT_TRUE(reading.ok()) << reading.refusal;
+  ASSERT_EQ(reading.leftOut.size(), 1u);
+  EXPECT_EQ(reading.leftOut[0].line, 6);
+  EXPECT_EQ(reading.leftOut[0].reason, "this line is far too long to be a pair");
 }
 
 TEST_F(ListFiles, HostileFilesAreRefusedWithoutWaitingOrReadingThemAll) {
