@@ -99,18 +99,28 @@ std::string gbkToUtf8(const std::string& gbk) {
 // The leading senses of a gloss that fit, never a sense cut in two, measured in its GBK (where a
 // character beyond ASCII is two bytes, the euro sign one); empty when not even the first fits.
 std::string leadingSensesThatFit(const CleanGloss& gloss, const std::string& gbk) {
-  std::string fitting;
+  // Where each sense ends in the GBK.
+  std::vector<size_t> ends;
   size_t from = 0, gbkAt = 0;
   for (size_t end : gloss.senseEnds) {
     for (size_t length = 0; from < end; from += length) {
       unsigned c = decodeAt(gloss.text, from, length);
       gbkAt += c < 0x80 || c == 0x20AC ? 1 : 2;
     }
-    std::string prefix = trimmedAscii(gbk.substr(0, gbkAt));
-    if (!fitsHeadsUp(prefix)) break;
-    fitting.swap(prefix);
+    ends.push_back(gbkAt);
   }
-  return fitting.empty() || !entryFits(fitting) ? std::string() : fitting;
+  // A longer prefix is never narrower: the longest that fits, by halving.
+  size_t low = 0, high = ends.size();  // prefixes [0, low) fit; [high, size) do not
+  while (low < high) {
+    size_t middle = (low + high) / 2;
+    if (fitsHeadsUp(trimmedAscii(gbk.substr(0, ends[middle]))))
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  if (low == 0) return std::string();
+  std::string fitting = trimmedAscii(gbk.substr(0, ends[low - 1]));
+  return entryFits(fitting) ? fitting : std::string();
 }
 
 // A source row: its fields, and the line as written, for naming characters by their column.

@@ -184,7 +184,9 @@ std::string plainBlanks(const std::string& text) {
 }  // namespace
 
 std::string withoutHtml(const std::string& text) {
-  if (text.find_first_of("<&[") == std::string::npos) return text;
+  bool any = false;
+  for (char c : text) any = any || c == '<' || c == '&' || c == '[';
+  if (!any) return text;
   std::string out;
   for (size_t i = 0; i < text.size();) {
     std::string name;
@@ -207,7 +209,17 @@ std::string withoutHtml(const std::string& text) {
   return out;
 }
 
+// A plain word or phrase, as most lists hold: letters, digits inside, spaces, hyphens and
+// apostrophes, nothing to take off.
+bool alreadyClean(const std::string& text) {
+  if (text.empty() || !isAsciiLetter(text[0]) || text.back() == ' ') return false;
+  for (char c : text)
+    if (!isAsciiLetter(c) && !(c >= '0' && c <= '9') && c != ' ' && c != '-' && c != '\'') return false;
+  return true;
+}
+
 std::string cleanEnglish(const std::string& raw) {
+  if (alreadyClean(raw)) return raw;
   std::string text = plainBlanks(withoutHtml(raw));
   // A break from HTML is no part of a word.
   for (size_t at; (at = text.find(kBreak)) != std::string::npos;) text.replace(at, 3, " ");

@@ -13,10 +13,18 @@ namespace lists {
 
 namespace {
 
+// Where the next CR or LF is from `start`, or npos (a plain loop: find_first_of looks each byte up
+// in the set with a call of its own).
+size_t lineEnd(const std::string& bytes, size_t start) {
+  for (size_t i = start; i < bytes.size(); ++i)
+    if (bytes[i] == '\n' || bytes[i] == '\r') return i;
+  return std::string::npos;
+}
+
 std::vector<std::string> splitLines(const std::string& bytes, size_t start) {
   std::vector<std::string> lines;
   while (start < bytes.size()) {
-    size_t end = bytes.find_first_of("\r\n", start);
+    size_t end = lineEnd(bytes, start);
     if (end == std::string::npos) end = bytes.size();
     lines.push_back(bytes.substr(start, end - start));
     if (end < bytes.size() && bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') ++end;
@@ -98,8 +106,8 @@ DecodedText decode(const std::string& fileBytes, std::string* release) {
   }
 
   size_t breaks = 0;
-  for (size_t at = bytes.find_first_of("\r\n", skip); at != std::string::npos && breaks <= kMaxLines;
-       at = bytes.find_first_of("\r\n", at + 1))
+  for (size_t at = lineEnd(bytes, skip); at != std::string::npos && breaks <= kMaxLines;
+       at = lineEnd(bytes, at + 1))
     ++breaks;
   if (breaks > kMaxLines) {
     char why[256];
