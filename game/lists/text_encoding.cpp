@@ -115,16 +115,17 @@ DecodedText decode(const std::string& fileBytes, std::string* release) {
     decoded.refusal = why;
     return decoded;
   }
-  std::vector<std::string> raw = splitLines(bytes, skip);
-  if (release) {
-    std::string().swap(*release);
-    std::string().swap(converted);
-  }
   bool wholeUtf8 = true;
   for (size_t i = skip; i < bytes.size() && wholeUtf8;) {
     size_t length = utf8SequenceAt(bytes, i);
     wholeUtf8 = length != 0;
     i += length;
+  }
+  std::vector<std::string> raw = splitLines(bytes, skip);
+  // From here the lines hold the text: the file's bytes (`bytes`) are let go.
+  if (release) {
+    std::string().swap(*release);
+    std::string().swap(converted);
   }
   bool utf8 = wholeUtf8;
   if (!utf8) {

@@ -369,15 +369,22 @@ TEST_F(ListFiles, HostileFilesAreRefusedWithoutWaitingOrReadingThemAll) {
     const char* says;  // empty: plays
   };
   const std::vector<Case> cases = {
-      {dir + "missing.tsv", "no such file"}, {dir, "not an ordinary file"},
-      {fifo, "not an ordinary file"},        {huge, "too large"},
+      {dir + "missing.tsv", "no such file"},
+      {dir, "not an ordinary file"},
+      {fifo, "not an ordinary file"},
+      {huge, "too large"},
       {write("good.tsv", filler(5)), ""},
+      {write("gbk.csv", "apple,\xC6\xBB\xB9\xFB\n" + filler(4, ",", "\xB4\xCA")), ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     ListReading reading = readWordList(c.path);
     if (*c.says == '\0') {
       EXPECT_TRUE(reading.ok()) << reading.refusal;
+      // Read from a file as from memory: the GBK file's glosses are its characters.
+      EXPECT_EQ(reading.words.chinese, parseWordList(readBytes(c.path)).words.chinese);
+      ASSERT_EQ(reading.words.chinese.size(), 5u);
+      EXPECT_EQ(utf8(reading.words.chinese[0]), c.path.find("gbk") != std::string::npos ? u8"苹果" : u8"词");
       continue;
     }
     EXPECT_NE(reading.refusal.find(c.says), std::string::npos) << reading.refusal;
