@@ -1,4 +1,4 @@
-// Files dropped on the window, and message boxes: the little the desktop asks beyond drawing.
+// Files dropped on the window, for the program's hook.
 #include "sdl/drop.h"
 
 #include <SDL.h>
@@ -18,8 +18,4 @@ void note_drop(char* sdlFile) {
 
 namespace platform {
 void set_drop_hook(void (*hook)(const char* utf8Path)) { gDropHook = hook; }
-
-bool show_message_box(const char* utf8Title, const char* utf8Text) {
-  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, utf8Title, utf8Text, nullptr) == 0;
-}
 }  // namespace platform

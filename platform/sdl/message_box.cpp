@@ -1,0 +1,171 @@
+// A message box of our own: SDL's draws with the X server's core fonts, which have no Chinese,
+// so a message in the learner's language would show as other characters. This one lays its text
+// out with pango, in the fonts the game draws with, in a window of its own with one button, and
+// waits until the button is clicked, Return or Esc is pressed or the box is closed. Events for
+// other windows that come meanwhile are put back for the game.
+#include <SDL.h>
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "messages.h"
+#include "platform.h"
+
+namespace {
+
+constexpr int kMargin = 20, kButtonWidth = 96, kButtonHeight = 34, kButtonGap = 16, kMaxTextWidth = 720;
+
+struct Box {
+  int width = 0, height = 0, textHeight = 0;
+  SDL_Rect button{};
+};
+
+PangoLayout* layoutFor(cairo_t* cr, const std::string& text) {
+  PangoLayout* layout = pango_cairo_create_layout(cr);
+  PangoFontDescription* font = pango_font_description_from_string("Sans 11");
+  pango_layout_set_font_description(layout, font);
+  pango_font_description_free(font);
+  pango_layout_set_width(layout, kMaxTextWidth * PANGO_SCALE);
+  pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+  pango_layout_set_text(layout, text.c_str(), -1);
+  return layout;
+}
+
+Box measure(const std::string& text) {
+  cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+  cairo_t* cr = cairo_create(scratch);
+  PangoLayout* layout = layoutFor(cr, text);
+  int textWidth = 0, textHeight = 0;
+  pango_layout_get_pixel_size(layout, &textWidth, &textHeight);
+  g_object_unref(layout);
+  cairo_destroy(cr);
+  cairo_surface_destroy(scratch);
+  Box box;
+  box.width = std::max(textWidth, kButtonWidth) + 2 * kMargin;
+  box.textHeight = textHeight;
+  box.height = kMargin + textHeight + kButtonGap + kButtonHeight + kMargin / 2 + 4;
+  box.button = SDL_Rect{(box.width - kButtonWidth) / 2, box.height - kButtonHeight - kMargin / 2 - 4,
+                        kButtonWidth, kButtonHeight};
+  return box;
+}
+
+void draw(SDL_Window* window, const Box& box, const std::string& text, const std::string& label) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (!surface) return;
+  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, box.width, box.height);
+  cairo_t* cr = cairo_create(image);
+  cairo_set_source_rgb(cr, 0.94, 0.94, 0.94);
+  cairo_paint(cr);
+  cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+  cairo_move_to(cr, kMargin, kMargin);
+  PangoLayout* layout = layoutFor(cr, text);
+  pango_cairo_show_layout(cr, layout);
+  g_object_unref(layout);
+  const SDL_Rect& b = box.button;
+  cairo_rectangle(cr, b.x + 0.5, b.y + 0.5, b.w - 1, b.h - 1);
+  cairo_set_source_rgb(cr, 0.86, 0.88, 0.92);
+  cairo_fill_preserve(cr);
+  cairo_set_source_rgb(cr, 0.45, 0.5, 0.6);
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+  PangoLayout* button = layoutFor(cr, label);
+  int w = 0, h = 0;
+  pango_layout_get_pixel_size(button, &w, &h);
+  cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+  cairo_move_to(cr, b.x + (b.w - w) / 2, b.y + (b.h - h) / 2);
+  pango_cairo_show_layout(cr, button);
+  g_object_unref(button);
+  cairo_destroy(cr);
+  cairo_surface_flush(image);
+  SDL_LockSurface(surface);
+  SDL_ConvertPixels(std::min(box.width, surface->w), std::min(box.height, surface->h),
+                    SDL_PIXELFORMAT_ARGB8888, cairo_image_surface_get_data(image),
+                    cairo_image_surface_get_stride(image), surface->format->format, surface->pixels,
+                    surface->pitch);
+  SDL_UnlockSurface(surface);
+  cairo_surface_destroy(image);
+  SDL_UpdateWindowSurface(window);
+}
+
+bool inside(const SDL_Rect& r, int x, int y) {
+  return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+}
+
+}  // namespace
+
+bool platform::show_message_box(const char* utf8Title, const char* utf8Text) {
+  // Before the game's window there may be no video yet: started for the box, and ended after.
+  // Only on a display a player sees: SDL would otherwise settle for a driver that shows nothing
+  // (offscreen), and the box would wait for a click that cannot come.
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return false;
+  bool ownVideo = SDL_WasInit(SDL_INIT_VIDEO) == 0;
+  if (ownVideo && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0)) {
+    if (ownVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  std::string text = utf8Text ? utf8Text : "";
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  Box box = measure(text);
+  SDL_Window* window = SDL_CreateWindow(utf8Title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, box.width,
+                                        box.height, SDL_WINDOW_SHOWN);
+  if (!window) {
+    if (ownVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  Uint32 id = SDL_GetWindowID(window);
+  const std::string label = tr("OK");
+  draw(window, box, text, label);
+  std::vector<SDL_Event> others;
+  bool pressed = false;
+  for (bool open = true; open;) {
+    SDL_Event e;
+    if (!SDL_WaitEventTimeout(&e, 100)) continue;
+    switch (e.type) {
+      case SDL_WINDOWEVENT:
+        if (e.window.windowID != id) {
+          others.push_back(e);
+        } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+          open = false;
+        } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                   e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          draw(window, box, text, label);
+        }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.windowID == id)
+          pressed = e.button.button == SDL_BUTTON_LEFT && inside(box.button, e.button.x, e.button.y);
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.windowID == id && pressed && inside(box.button, e.button.x, e.button.y)) open = false;
+        break;
+      case SDL_KEYDOWN:
+        if (e.key.windowID == id && (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER ||
+                                     e.key.keysym.sym == SDLK_ESCAPE))
+          open = false;
+        break;
+      case SDL_QUIT:
+        others.push_back(e);
+        open = false;
+        break;
+      default:
+        // The game's own input while the box waits is the game's: it reads the keys it holds
+        // from the server, and a close request must still reach it.
+        if (e.type == SDL_DROPFILE || e.type == SDL_DROPTEXT)
+          SDL_free(e.drop.file);
+        else if (e.type != SDL_MOUSEMOTION && e.type != SDL_KEYUP && e.type != SDL_TEXTINPUT)
+          others.push_back(e);
+        break;
+    }
+  }
+  SDL_DestroyWindow(window);
+  for (SDL_Event& e : others) SDL_PushEvent(&e);
+  if (ownVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return true;
+}
