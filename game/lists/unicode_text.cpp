@@ -108,11 +108,12 @@ std::string trimmed(const std::string& text) {
 }
 
 bool convert(const char* to, const char* from, const std::string& in, std::string& out, size_t& badAt) {
-  // Opened once for each pair of encodings: a long list converts every line.
-  static std::map<std::pair<std::string, std::string>, iconv_t> converters;
-  auto found = converters.find({to, from});
-  if (found == converters.end())
-    found = converters.emplace(std::make_pair(to, from), iconv_open(to, from)).first;
+  // Opened once for each pair of encodings (a long list converts every line), and kept to the
+  // program's end: never destroyed, so that a converter is there for whatever converts last.
+  static auto* converters = new std::map<std::pair<std::string, std::string>, iconv_t>();
+  auto found = converters->find({to, from});
+  if (found == converters->end())
+    found = converters->emplace(std::make_pair(to, from), iconv_open(to, from)).first;
   iconv_t converter = found->second;
   if (converter == (iconv_t)-1) {  // NOLINT(performance-no-int-to-ptr): iconv's failure value
     badAt = 0;
