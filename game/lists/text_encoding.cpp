@@ -21,6 +21,14 @@ size_t lineEnd(const std::string& bytes, size_t start) {
   return std::string::npos;
 }
 
+bool moreLinesThanAList(const std::string& bytes, size_t from) {
+  size_t breaks = 0;
+  for (size_t at = lineEnd(bytes, from); at != std::string::npos && breaks <= kMaxLines;
+       at = lineEnd(bytes, at + 1))
+    ++breaks;
+  return breaks > kMaxLines;
+}
+
 std::vector<std::string> splitLines(const std::string& bytes, size_t start) {
   std::vector<std::string> lines;
   while (start < bytes.size()) {
@@ -31,6 +39,16 @@ std::vector<std::string> splitLines(const std::string& bytes, size_t start) {
     start = end + 1;
   }
   return lines;
+}
+
+// Most of the lines with more than ASCII are UTF-8: a UTF-8 file with a few damaged lines.
+bool mostlyUtf8(const std::vector<std::string>& lines) {
+  int utf8Lines = 0, otherLines = 0;
+  for (const std::string& line : lines) {
+    if (isAscii(line)) continue;
+    (isUtf8(line) ? utf8Lines : otherLines)++;
+  }
+  return utf8Lines > otherLines;
 }
 
 // UTF-8 whose characters beyond ASCII are all Chinese: a GBK line that happens to be valid UTF-8
@@ -105,11 +123,7 @@ DecodedText decode(const std::string& fileBytes, std::string* release) {
     return decoded;
   }
 
-  size_t breaks = 0;
-  for (size_t at = lineEnd(bytes, skip); at != std::string::npos && breaks <= kMaxLines;
-       at = lineEnd(bytes, at + 1))
-    ++breaks;
-  if (breaks > kMaxLines) {
+  if (moreLinesThanAList(bytes, skip)) {
     char why[256];
     std::snprintf(why, sizeof why, tr("the file has more than %zu lines: it is no word list"), kMaxLines);
     decoded.refusal = why;
@@ -127,15 +141,7 @@ DecodedText decode(const std::string& fileBytes, std::string* release) {
     std::string().swap(*release);
     std::string().swap(converted);
   }
-  bool utf8 = wholeUtf8;
-  if (!utf8) {
-    int utf8Lines = 0, otherLines = 0;
-    for (const std::string& line : raw) {
-      if (isAscii(line)) continue;
-      (isUtf8(line) ? utf8Lines : otherLines)++;
-    }
-    utf8 = utf8Lines > otherLines;
-  }
+  bool utf8 = wholeUtf8 || mostlyUtf8(raw);
   decoded.lines.resize(raw.size());
   for (size_t i = 0; i < raw.size(); ++i) {
     TextLine& line = decoded.lines[i];

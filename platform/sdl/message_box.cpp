@@ -77,7 +77,7 @@ void draw(SDL_Window* window, const Box& box, const std::string& text, const std
   int w = 0, h = 0;
   pango_layout_get_pixel_size(button, &w, &h);
   cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
-  cairo_move_to(cr, b.x + (b.w - w) / 2, b.y + (b.h - h) / 2);
+  cairo_move_to(cr, b.x + (b.w - w) / 2.0, b.y + (b.h - h) / 2.0);
   pango_cairo_show_layout(cr, button);
   g_object_unref(button);
   cairo_destroy(cr);
