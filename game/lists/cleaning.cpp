@@ -1,5 +1,6 @@
 #include "lists/cleaning.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -181,6 +182,22 @@ std::string plainBlanks(const std::string& text) {
   return trimmed(out);
 }
 
+// Where each sense but the last ends: at a separator outside brackets.
+std::vector<size_t> senseEndsOf(const std::string& text) {
+  std::vector<size_t> ends;
+  int depth = 0;
+  for (size_t i = 0; i < text.size();) {
+    size_t length = 0;
+    unsigned c = decodeAt(text, i, length);
+    if (c == '(' || c == '[' || c == 0xFF08 || c == 0x300A || c == 0x3010) ++depth;
+    if ((c == ')' || c == ']' || c == 0xFF09 || c == 0x300B || c == 0x3011) && depth > 0) --depth;
+    size_t separator = 0;
+    if (depth == 0 && isSenseSeparator(text, i, separator) && separator == length) ends.push_back(i);
+    i += length;
+  }
+  return ends;
+}
+
 }  // namespace
 
 std::string withoutHtml(const std::string& text) {
@@ -272,9 +289,11 @@ CleanGloss cleanGloss(const std::string& raw) {
   // IPA before the gloss, as in "/ˈklɑːs/ n. 教室".
   text.erase(0, ipaEnd(text, 0));
   std::string out;
+  bool markers = false;
   for (size_t i = 0; i < text.size();) {
     size_t end = partOfSpeechEnd(text, i);
     if (end != i) {
+      markers = true;
       // A marker between senses parts them; one at the start is just dropped.
       size_t length = 0;
       std::string before = trimmed(out);
@@ -303,16 +322,26 @@ CleanGloss cleanGloss(const std::string& raw) {
   // Two breaks in a row (<br><br>) are one.
   for (size_t at; (at = out.find(std::string(kBreak) + kBreak)) != std::string::npos;) out.erase(at, 3);
   gloss.text = out;
-  int depth = 0;
-  for (size_t i = 0; i < out.size();) {
-    size_t length = 0;
-    unsigned c = decodeAt(out, i, length);
-    if (c == '(' || c == '[' || c == 0xFF08 || c == 0x300A || c == 0x3010) ++depth;
-    if ((c == ')' || c == ']' || c == 0xFF09 || c == 0x300B || c == 0x3011) && depth > 0) --depth;
-    size_t separator = 0;
-    if (depth == 0 && isSenseSeparator(out, i, separator) && separator == length)
-      gloss.senseEnds.push_back(i);
-    i += length;
+  gloss.senseEnds = senseEndsOf(out);
+  // A word book lists the senses of each part of speech: "v. 练习；实践 n. 练习；习惯" would
+  // say 练习 twice. Each sense once, where it first comes.
+  if (markers && !gloss.senseEnds.empty()) {
+    std::vector<std::string> seen;
+    std::string kept;
+    size_t from = 0;
+    for (size_t k = 0; k <= gloss.senseEnds.size(); ++k) {
+      size_t end = k < gloss.senseEnds.size() ? gloss.senseEnds[k] : out.size();
+      std::string sense = trimmed(out.substr(from, end - from));
+      std::string separator = from == 0 ? "" : out.substr(from, utf8SequenceAt(out, from));
+      if (from > 0) sense = trimmed(out.substr(from + separator.size(), end - from - separator.size()));
+      if (!sense.empty() && std::find(seen.begin(), seen.end(), sense) == seen.end()) {
+        kept += (kept.empty() ? "" : separator) + sense;
+        seen.push_back(sense);
+      }
+      from = end;
+    }
+    gloss.text = kept;
+    gloss.senseEnds = senseEndsOf(kept);
   }
   return gloss;
 }
