@@ -198,6 +198,45 @@ std::vector<size_t> senseEndsOf(const std::string& text) {
   return ends;
 }
 
+// A sense of the gloss as where it starts and how long it is, without its separator and blanks.
+struct Sense {
+  size_t start, length;
+  size_t separatorAt, separatorLength;  // the separator before it (none for the first)
+};
+
+void dropRepeatedSenses(CleanGloss& gloss) {
+  const std::string& text = gloss.text;
+  std::vector<Sense> senses;
+  size_t from = 0;
+  for (size_t k = 0; k <= gloss.senseEnds.size(); ++k) {
+    size_t end = k < gloss.senseEnds.size() ? gloss.senseEnds[k] : text.size();
+    size_t separator = from == 0 ? 0 : utf8SequenceAt(text, from);
+    size_t start = from + separator;
+    while (start < end && text[start] == ' ') ++start;
+    size_t stop = end;
+    while (stop > start && text[stop - 1] == ' ') --stop;
+    senses.push_back(Sense{start, stop - start, from, separator});
+    from = end;
+  }
+  auto same = [&](const Sense& a, const Sense& b) {
+    return a.length == b.length && text.compare(a.start, a.length, text, b.start, b.length) == 0;
+  };
+  bool repeated = false;
+  for (size_t a = 0; a < senses.size() && !repeated; ++a)
+    for (size_t b = 0; b < a && !repeated; ++b) repeated = senses[a].length > 0 && same(senses[a], senses[b]);
+  if (!repeated) return;
+  std::string kept;
+  for (size_t a = 0; a < senses.size(); ++a) {
+    bool earlier = senses[a].length == 0;
+    for (size_t b = 0; b < a && !earlier; ++b) earlier = same(senses[a], senses[b]);
+    if (earlier) continue;
+    if (!kept.empty()) kept.append(text, senses[a].separatorAt, senses[a].separatorLength);
+    kept.append(text, senses[a].start, senses[a].length);
+  }
+  gloss.text = kept;
+  gloss.senseEnds = senseEndsOf(kept);
+}
+
 }  // namespace
 
 std::string withoutHtml(const std::string& text) {
@@ -325,24 +364,7 @@ CleanGloss cleanGloss(const std::string& raw) {
   gloss.senseEnds = senseEndsOf(out);
   // A word book lists the senses of each part of speech: "v. 练习；实践 n. 练习；习惯" would
   // say 练习 twice. Each sense once, where it first comes.
-  if (markers && !gloss.senseEnds.empty()) {
-    std::vector<std::string> seen;
-    std::string kept;
-    size_t from = 0;
-    for (size_t k = 0; k <= gloss.senseEnds.size(); ++k) {
-      size_t end = k < gloss.senseEnds.size() ? gloss.senseEnds[k] : out.size();
-      std::string sense = trimmed(out.substr(from, end - from));
-      std::string separator = from == 0 ? "" : out.substr(from, utf8SequenceAt(out, from));
-      if (from > 0) sense = trimmed(out.substr(from + separator.size(), end - from - separator.size()));
-      if (!sense.empty() && std::find(seen.begin(), seen.end(), sense) == seen.end()) {
-        kept += (kept.empty() ? "" : separator) + sense;
-        seen.push_back(sense);
-      }
-      from = end;
-    }
-    gloss.text = kept;
-    gloss.senseEnds = senseEndsOf(kept);
-  }
+  if (markers && !gloss.senseEnds.empty()) dropRepeatedSenses(gloss);
   return gloss;
 }
 
