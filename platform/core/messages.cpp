@@ -7,6 +7,12 @@
 #include <clocale>
 #include <string>
 
+#ifndef GLOSSAVO_LOCALEDIR
+// A build that does not say where the catalogues are installed (the fuzz targets, which compile
+// this file themselves) looks where Debian puts them.
+#define GLOSSAVO_LOCALEDIR "/usr/share/locale"
+#endif
+
 namespace {
 constexpr const char* kDomain = "glossavo";
 bool gReady = false;
