@@ -20,6 +20,7 @@
 #include <mutex>
 #include <thread>
 
+#include "messages.h"
 #include "platform.h"
 #include "replay_cursor.h"
 #include "word_bank.h"
@@ -122,8 +123,8 @@ bool writeAll(int fd, const char* data, size_t size) {
 }
 
 void giveUp(const char* what) {
-  std::fprintf(stderr, "glossavo: cannot write the recording '%s': %s; recording stopped\n", gPath.c_str(),
-               what);
+  std::fprintf(stderr, tr("glossavo: cannot write the recording '%s': %s; recording stopped\n"),
+               gPath.c_str(), what);
   gEnded = 1;
   if (gDiskSync) askForDiskSync(-1);
   close(gFd);
@@ -290,7 +291,10 @@ bool startRecording(const std::string& path, std::time_t (*clock)(), std::string
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   std::string header = recording::headerText(currentHeader());
   if (fd < 0 || !writeAll(fd, header.data(), header.size())) {
-    error = "cannot create the recording '" + path + "': " + std::strerror(errno);
+    char line[1024];
+    std::snprintf(line, sizeof line, tr("cannot create the recording '%s': %s"), path.c_str(),
+                  std::strerror(errno));
+    error = line;
     if (fd >= 0) close(fd);
     return false;
   }
@@ -357,7 +361,10 @@ void stopRecording() {
 bool loadRecording(const std::string& path, recording::Parsed& parsed, std::string& error) {
   std::string text;
   if (!readWholeFile(path, text)) {
-    error = "cannot read the recording '" + path + "': " + std::strerror(errno);
+    char line[1024];
+    std::snprintf(line, sizeof line, tr("cannot read the recording '%s': %s"), path.c_str(),
+                  std::strerror(errno));
+    error = line;
     return false;
   }
   parsed = recording::parse(text, currentHeader());
