@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "messages.h"
+
 #ifndef GLOSSAVO_VERSION
 #error "GLOSSAVO_VERSION must be defined by the build (the project's version)"
 #endif
@@ -42,6 +44,11 @@ Options parseOptions(int argc, const char* const argv[]) {
         break;
       }
       std::string value = argv[++i];
+      if (value.empty() && std::strcmp(arg, "--hold-at") != 0) {
+        // An empty name (--record "") would otherwise play unrecorded, or live.
+        options.error = std::string(arg) + " " + tr("needs the name of a file, not an empty one");
+        break;
+      }
       if (std::strcmp(arg, "--record") == 0)
         options.recordFile = value;
       else if (std::strcmp(arg, "--replay") == 0)
