@@ -6,6 +6,7 @@
 #include "png_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -17,6 +18,8 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include "regular_file.h"
 
 namespace core {
 
@@ -485,18 +488,22 @@ cairo_surface_t* read_png(Reader* r) {
 }  // namespace
 
 cairo_surface_t* load_png(const std::string& path, std::string* why) {
+  // Opened once, without blocking, and checked on the descriptor: a FIFO or a device swapped in
+  // for a sprite is refused at once instead of hanging the battle's start. Any size: the reader
+  // skips what it does not need and bounds what it keeps.
+  FileRefusal refusal = FileRefusal::none;
+  int fd = open_regular_file(path.c_str(), SIZE_MAX, &refusal);
   struct stat status {};
-  if (stat(path.c_str(), &status) != 0) {
-    *why = std::strerror(errno);
+  if (fd < 0 || fstat(fd, &status) != 0) {
+    bool openFailed = refusal == FileRefusal::missing || refusal == FileRefusal::unreadable;
+    *why = openFailed ? std::strerror(errno) : describe(refusal);
+    if (fd >= 0) close(fd);
     return nullptr;
   }
-  if (!S_ISREG(status.st_mode)) {
-    *why = "not a file";
-    return nullptr;
-  }
-  FILE* in = std::fopen(path.c_str(), "rb");
+  FILE* in = fdopen(fd, "rb");
   if (!in) {
     *why = std::strerror(errno);
+    close(fd);
     return nullptr;
   }
   unsigned char signature[8];
