@@ -67,7 +67,7 @@ struct Parsed {
 
 // A recording is read as it comes, a line at a time, each line checked before the next is read:
 // what is held is the events so far, never the file. Its bounds (docs/REPLAY.md):
-constexpr size_t kMaxRecordingBytes = 8u << 20;  // 8 MB: a person's hour takes about 400 KB
+constexpr size_t kMaxRecordingBytes = 4u << 20;  // 4 MB: a person's hour takes about 400 KB
 constexpr size_t kMaxLineBytes = 200;            // the longest line the recorder writes is ~60
 constexpr int kMaxSilentFrames = 36000;          // frames between two lines (a digest every 60)
 
