@@ -158,14 +158,14 @@ void writeEnd(const char* reason);
 // or a scaled window (which writes no digests) left alone for as long as a replay allows
 // between two lines, ends there with the end line, said once; the game plays on.
 void endEarly(const char* why) {
-  std::fprintf(stderr, "glossavo: %s '%s': %s\n", tr("the recording"), gPath.c_str(), why);
+  std::fprintf(stderr, "glossavo: %s: %s\n", gPath.c_str(), why);
   writeEnd("stop");
 }
 
 void append(const std::string& line, int frame) {
   if (gFd < 0 || gEnded) return;
   if (gWritten + static_cast<size_t>(gCommitted) + line.size() + 64 > recording::kMaxRecordingBytes) {
-    endEarly(tr("it has reached the largest size a replay reads, and stops here"));
+    endEarly(tr("the recording stops here, at the largest size a replay reads"));
     return;
   }
   gLastLineFrame = frame;
@@ -350,7 +350,7 @@ CycleHooks recordingHooks() {
     gFrameInBattle = scene == Scene::battle;
     gQuestion = 0;
     if (!gEnded && gFrame - gLastLineFrame >= recording::kMaxSilentFrames)
-      endEarly(tr("nothing has happened for a long while, so it stops here"));
+      endEarly(tr("the recording stops here: nothing has happened for a long while"));
     return true;
   };
   hooks.endFrame = [](Scene) {

@@ -29,7 +29,7 @@
 namespace {
 
 constexpr double kMostSeconds = 5;  // generous: the machine is shared; each case takes ~20 ms
-constexpr long kMostKb = 50 * 1024;
+constexpr long kMostKb = 50L * 1024;
 
 std::string readText(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
