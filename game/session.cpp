@@ -1,5 +1,5 @@
 // Recording and replaying a session through the kit's input tap and the outer loop's hooks.
-// The recording is kept in a buffer of whole lines and written at least once a second; a close
+// The recording is kept in a buffer of whole lines and written at least twice a second; a close
 // request, a signal, exit or a crash writes what is buffered and the end line, from wherever the
 // program is, so the file is complete however the session ends.
 #include "session.h"
@@ -63,7 +63,7 @@ std::time_t (*gClock)() = nullptr;
 std::chrono::steady_clock::time_point gLastFlush;
 
 // Getting the written lines onto the disk takes milliseconds, too long for the game's thread to
-// wait once a second: a thread of the recording's own does it when asked. Its state is made
+// wait twice a second: a thread of the recording's own does it when asked. Its state is made
 // once and never destroyed, since the thread waits on it until the process ends.
 struct DiskSync {
   std::mutex mutex;
