@@ -380,6 +380,14 @@ std::string eventLine(const Event& e) {
   return "";
 }
 
+std::string noteLine(const std::string& text) { return "note " + text + "\n"; }
+
+bool readNote(const std::string& line, std::string& text) {
+  if (line.compare(0, 5, "note ") != 0) return false;
+  text = line.substr(5);
+  return true;
+}
+
 Parsed parse(const std::string& text, const Header& expected) {
   Parsed out;
   // Whole lines only; what follows the last newline is a line cut short.
@@ -412,6 +420,11 @@ Parsed parse(const std::string& text, const Header& expected) {
       }
     }
     if (!out.events.empty() && out.events.back().kind == Kind::end) why = "a line after the end line";
+    std::string note;
+    if (why.empty() && readNote(lines[i], note)) {
+      out.notes.push_back(note);
+      continue;
+    }
     if (why.empty() && readEvent(lines[i], event, why) && placeEvent(order, event, why)) {
       out.events.push_back(event);
       continue;
