@@ -7,8 +7,8 @@ namespace learn {
 constexpr int kDefaultLevel = 2;  // a new learner's
 inline bool validLevel(int level) { return level >= 1 && level <= 3; }
 inline BattleRules levelRules(int level) {
-  if (level == 1) return BattleRules{20, 150, 3};
-  if (level == 2) return BattleRules{15, 100, 2};
+  if (level == 1) return BattleRules{30, 200, 3};
+  if (level == 2) return BattleRules{25, 150, 2};
   return BattleRules{};
 }
 }  // namespace learn
