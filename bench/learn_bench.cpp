@@ -106,6 +106,7 @@ void BM_BattleStartWithABigStore(benchmark::State& state) {
   }
   learn::closeStore(store);
   std::vector<learn::PairRecord> inMemory;
+  inMemory.reserve(pairs.size());
   for (const auto& p : pairs) inMemory.push_back(p.second);
   std::mt19937 chance(1);
   for (auto _ : state) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "learning.h"
+#include "messages.h"
 #include "options.h"
 #include "outer_loop.h"
 #include "progress.h"
@@ -58,6 +59,8 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   if (!options.wordsFile.empty() && !loadWordListOption(options.wordsFile, stderr, "glossavo")) return 2;
+  // The learning mode speaks the learner's language (the game as it is keeps its own text).
+  if (options.learn || options.progress || !options.exportMissed.empty()) init_messages();
   if (options.progress || !options.exportMissed.empty())
     return learn::progressMain("", options.learner, options.chartFile, options.exportMissed);
   if (!options.replayFile.empty()) return replayInWindow(options);

@@ -97,6 +97,7 @@ int main(int argc, char* argv[]) {
   loadSprites();
   for (int level = 3; level >= 1; --level) {
     std::vector<double> seconds;
+    seconds.reserve(static_cast<size_t>(battles));
     for (int i = 0; i < battles; ++i)
       seconds.push_back(battleFrames(level, 1000u + static_cast<unsigned>(i)) / 50.0);
     std::sort(seconds.begin(), seconds.end());

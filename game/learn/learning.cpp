@@ -64,14 +64,15 @@ void drawOverBattle(const Game& game) {
   const Panel& p = gShown.panel;
   int y = kHeadsUpY + kHeadsUpSize + 8;
   if (p.shot >= 0 && game.frameCount < p.until) {
-    Start::drawOutlinedText(kHeadsUpX, y, canvasText("Your word:") + " " + pairText(p.shot), kShotColour, 18);
-    Start::drawOutlinedText(kHeadsUpX, y + 24, canvasText("You hit:") + " " + pairText(p.hit), kHitColour,
+    Start::drawOutlinedText(kHeadsUpX, y, canvasText(tr("Your word:")) + " " + pairText(p.shot), kShotColour,
+                            18);
+    Start::drawOutlinedText(kHeadsUpX, y + 24, canvasText(tr("You hit:")) + " " + pairText(p.hit), kHitColour,
                             18);
   } else if (p.kill >= 0 && game.frameCount < p.killUntil) {
     Start::drawOutlinedText(kHeadsUpX, y, pairText(p.kill), kKillColour, 18);
   }
   if (game.gameOver != 0)
-    Start::drawOutlinedText(150, 310, canvasText("Esc: back to the start"), kHintColour, 24);
+    Start::drawOutlinedText(150, 310, canvasText(tr("Esc: back to the start")), kHintColour, 24);
 }
 
 int bankOf(int gameIndex) {
@@ -104,13 +105,13 @@ void drawOverStart(const Start::Screen&) {
   setbkmode(TRANSPARENT);
   Start::setSmoothFont(20, "WenQuanYi Micro Hei");
   settextcolor(0x60FBFF);
-  outtextxy(left + 12, top + 8, canvasText("The last battle").c_str());
+  outtextxy(left + 12, top + 8, canvasText(tr("The last battle")).c_str());
   Start::setSmoothFont(17, "WenQuanYi Micro Hei");
   settextcolor(0xFFFFFF);
-  const std::pair<const char*, int> lines[] = {{"Right hits:", b.right},
-                                               {"Wrong hits:", b.wrong},
-                                               {"New words met:", b.newMet},
-                                               {"Due tomorrow:", b.dueTomorrow}};
+  const std::pair<const char*, int> lines[] = {{tr("Right hits:"), b.right},
+                                               {tr("Wrong hits:"), b.wrong},
+                                               {tr("New words met:"), b.newMet},
+                                               {tr("Due tomorrow:"), b.dueTomorrow}};
   int y = top + 36;
   for (const auto& line : lines) {
     std::string text = canvasText(line.first) + " " + std::to_string(line.second);

@@ -116,7 +116,7 @@ bool drawChart(const Progress& p, const std::string& learner, const std::string&
   const int left = 70, right = kChartWidth - 70, top = 60, bottom = kChartHeight - 60;
   settextcolor(0xFFFFFF);
   settextstyle(22, 0, "WenQuanYi Micro Hei");
-  std::string title = canvasText("Progress of") + " " + utf8ToGbk(learner);
+  std::string title = canvasText(tr("Progress of")) + " " + utf8ToGbk(learner);
   outtextxy(left, 16, title.c_str());
   setlinecolor(0x808080);
   line(left, bottom, right, bottom);
@@ -158,15 +158,15 @@ bool drawChart(const Progress& p, const std::string& learner, const std::string&
   outtextxy(right + 8, top - 8, "100%");
   outtextxy(right + 8, bottom - 8, "0%");
   if (!p.days.empty()) {
-    outtextxy(left, bottom + 6, canvasText("first day").c_str());
-    std::string today = canvasText("today");
+    outtextxy(left, bottom + 6, canvasText(tr("first day")).c_str());
+    std::string today = canvasText(tr("today"));
     outtextxy(right - textwidth(today.c_str()), bottom + 6, today.c_str());
   }
   settextcolor(0x50C050);
-  std::string legend = canvasText("bars: words learned");
+  std::string legend = canvasText(tr("bars: words learned"));
   outtextxy(left, bottom + 30, legend.c_str());
   settextcolor(0x40C0FF);
-  std::string accuracy = canvasText("line: accuracy each day");
+  std::string accuracy = canvasText(tr("line: accuracy each day"));
   outtextxy(left + 260, bottom + 30, accuracy.c_str());
   bool saved = platform::save_png(path.c_str());
   closegraph();

@@ -47,7 +47,7 @@ void review(Schedule& s, Answer answer, int today) {
 }
 
 int learnerDay(std::time_t when) {
-  std::time_t shifted = when - 4 * 3600;
+  std::time_t shifted = when - std::time_t{4} * 3600;
   std::tm local{};
   localtime_r(&shifted, &local);
   return daysFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
@@ -55,7 +55,7 @@ int learnerDay(std::time_t when) {
 
 std::vector<int> choosePairs(const std::vector<PairHistory>& list, int today, std::time_t now, int count,
                              std::mt19937& chance) {
-  constexpr std::time_t kRecently = 7 * 24 * 3600;
+  constexpr std::time_t kRecently = std::time_t{7} * 24 * 3600;
   // The groups in the order they are taken from.
   std::vector<int> dueMissed, due, missed, fresh, met, rest;
   for (int i = 0; i < static_cast<int>(list.size()); ++i) {

@@ -307,83 +307,90 @@ bool loadPairs(const Store& store, const std::string& list, std::map<PairKey, Pa
   return true;
 }
 
+namespace {
+bool writePairs(const Store& store, const std::vector<PairChange>& changes) {
+  Statement pair(
+      store.db,
+      "INSERT INTO pairs(learner, list, english, gloss, battles, targeted, right_hits, wrong_hits,"
+      " ram_losses, confused_english, confused_gloss, first_seen, last_seen, last_wrong, reps,"
+      " interval_days, ease, due_day, lapsed_day, learned_day)"
+      " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19)"
+      " ON CONFLICT(learner, list, english, gloss) DO UPDATE SET"
+      " battles = battles + excluded.battles, targeted = targeted + excluded.targeted,"
+      " right_hits = right_hits + excluded.right_hits, wrong_hits = wrong_hits + excluded.wrong_hits,"
+      " ram_losses = ram_losses + excluded.ram_losses,"
+      " confused_english = coalesce(excluded.confused_english, confused_english),"
+      " confused_gloss = coalesce(excluded.confused_gloss, confused_gloss),"
+      " first_seen = coalesce(first_seen, excluded.first_seen),"
+      " last_seen = max(coalesce(last_seen, 0), coalesce(excluded.last_seen, 0)),"
+      " last_wrong = coalesce(excluded.last_wrong, last_wrong),"
+      " reps = excluded.reps, interval_days = excluded.interval_days, ease = excluded.ease,"
+      " due_day = excluded.due_day, lapsed_day = excluded.lapsed_day,"
+      " learned_day = coalesce(learned_day, excluded.learned_day)");
+  for (const PairChange& c : changes) {
+    sqlite3_reset(pair.s);
+    pair.integer(1, store.learner);
+    pair.text(2, c.list);
+    pair.text(3, c.english);
+    pair.text(4, c.gloss);
+    pair.integer(5, c.battles);
+    pair.integer(6, c.targeted);
+    pair.integer(7, c.rightHits);
+    pair.integer(8, c.wrongHits);
+    pair.integer(9, c.ramLosses);
+    pair.textOrNull(10, c.confusedEnglish);
+    pair.textOrNull(11, c.confusedGloss);
+    pair.timeOrNull(12, c.seen);
+    pair.timeOrNull(13, c.wrong);
+    pair.integer(14, c.schedule.reps);
+    pair.integer(15, c.schedule.intervalDays);
+    sqlite3_bind_double(pair.s, 16, c.schedule.ease);
+    pair.dayOrNull(17, c.schedule.dueDay);
+    pair.dayOrNull(18, c.schedule.lapsedDay);
+    pair.dayOrNull(19, c.schedule.learnedDay);
+    if (sqlite3_step(pair.s) != SQLITE_DONE) return false;
+  }
+  return true;
+}
+
+bool writeBattles(const Store& store, const std::vector<BattleRecord>& battles) {
+  Statement battle(store.db,
+                   "INSERT OR REPLACE INTO battles(id, learner, started, ended, list, level, score, hp_lost,"
+                   " right_hits, wrong_hits, pairs) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+  for (const BattleRecord& b : battles) {
+    sqlite3_reset(battle.s);
+    battle.integer(1, b.id);
+    battle.integer(2, store.learner);
+    battle.integer(3, b.started);
+    battle.timeOrNull(4, b.ended);
+    battle.text(5, b.list);
+    battle.integer(6, b.level);
+    battle.integer(7, b.score);
+    battle.integer(8, b.hpLost);
+    battle.integer(9, b.rightHits);
+    battle.integer(10, b.wrongHits);
+    battle.text(11, b.pairs);
+    if (sqlite3_step(battle.s) != SQLITE_DONE) return false;
+  }
+  return true;
+}
+
+bool writeLevel(const Store& store, int level) {
+  Statement set(store.db, "UPDATE learners SET level = ?1 WHERE id = ?2");
+  set.integer(1, level);
+  set.integer(2, store.learner);
+  return sqlite3_step(set.s) == SQLITE_DONE;
+}
+}  // namespace
+
 bool writeBatch(Store& store, const Batch& batch, std::string& reason) {
   sqlite3* db = store.db;
   if (!exec(db, "BEGIN IMMEDIATE", reason)) {
     reason = explain(db, sqlite3_extended_errcode(db), reason);
     return false;
   }
-  bool ok = true;
-  {
-    Statement pair(
-        db,
-        "INSERT INTO pairs(learner, list, english, gloss, battles, targeted, right_hits, wrong_hits,"
-        " ram_losses, confused_english, confused_gloss, first_seen, last_seen, last_wrong, reps,"
-        " interval_days, ease, due_day, lapsed_day, learned_day)"
-        " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19)"
-        " ON CONFLICT(learner, list, english, gloss) DO UPDATE SET"
-        " battles = battles + excluded.battles, targeted = targeted + excluded.targeted,"
-        " right_hits = right_hits + excluded.right_hits, wrong_hits = wrong_hits + excluded.wrong_hits,"
-        " ram_losses = ram_losses + excluded.ram_losses,"
-        " confused_english = coalesce(excluded.confused_english, confused_english),"
-        " confused_gloss = coalesce(excluded.confused_gloss, confused_gloss),"
-        " first_seen = coalesce(first_seen, excluded.first_seen),"
-        " last_seen = max(coalesce(last_seen, 0), coalesce(excluded.last_seen, 0)),"
-        " last_wrong = coalesce(excluded.last_wrong, last_wrong),"
-        " reps = excluded.reps, interval_days = excluded.interval_days, ease = excluded.ease,"
-        " due_day = excluded.due_day, lapsed_day = excluded.lapsed_day,"
-        " learned_day = coalesce(learned_day, excluded.learned_day)");
-    for (const PairChange& c : batch.pairs) {
-      if (!ok) break;
-      sqlite3_reset(pair.s);
-      pair.integer(1, store.learner);
-      pair.text(2, c.list);
-      pair.text(3, c.english);
-      pair.text(4, c.gloss);
-      pair.integer(5, c.battles);
-      pair.integer(6, c.targeted);
-      pair.integer(7, c.rightHits);
-      pair.integer(8, c.wrongHits);
-      pair.integer(9, c.ramLosses);
-      pair.textOrNull(10, c.confusedEnglish);
-      pair.textOrNull(11, c.confusedGloss);
-      pair.timeOrNull(12, c.seen);
-      pair.timeOrNull(13, c.wrong);
-      pair.integer(14, c.schedule.reps);
-      pair.integer(15, c.schedule.intervalDays);
-      sqlite3_bind_double(pair.s, 16, c.schedule.ease);
-      pair.dayOrNull(17, c.schedule.dueDay);
-      pair.dayOrNull(18, c.schedule.lapsedDay);
-      pair.dayOrNull(19, c.schedule.learnedDay);
-      ok = sqlite3_step(pair.s) == SQLITE_DONE;
-    }
-    Statement battle(
-        db,
-        "INSERT OR REPLACE INTO battles(id, learner, started, ended, list, level, score, hp_lost,"
-        " right_hits, wrong_hits, pairs) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
-    for (const BattleRecord& b : batch.battles) {
-      if (!ok) break;
-      sqlite3_reset(battle.s);
-      battle.integer(1, b.id);
-      battle.integer(2, store.learner);
-      battle.integer(3, b.started);
-      battle.timeOrNull(4, b.ended);
-      battle.text(5, b.list);
-      battle.integer(6, b.level);
-      battle.integer(7, b.score);
-      battle.integer(8, b.hpLost);
-      battle.integer(9, b.rightHits);
-      battle.integer(10, b.wrongHits);
-      battle.text(11, b.pairs);
-      ok = sqlite3_step(battle.s) == SQLITE_DONE;
-    }
-    if (ok && batch.level != 0) {
-      Statement level(db, "UPDATE learners SET level = ?1 WHERE id = ?2");
-      level.integer(1, batch.level);
-      level.integer(2, store.learner);
-      ok = sqlite3_step(level.s) == SQLITE_DONE;
-    }
-  }
+  bool ok = writePairs(store, batch.pairs) && writeBattles(store, batch.battles) &&
+            (batch.level == 0 || writeLevel(store, batch.level));
   if (ok && exec(db, "COMMIT", reason)) return true;
   reason = explain(db, sqlite3_extended_errcode(db), said(db));
   sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);

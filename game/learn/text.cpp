@@ -2,7 +2,7 @@
 
 #include <iconv.h>
 
-#include "messages.h"
+#include <cstdint>
 
 namespace learn {
 
@@ -10,7 +10,7 @@ namespace {
 // What cannot be converted is left out; the texts here are short.
 std::string convert(const char* to, const char* from, const std::string& text) {
   iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return text;
+  if (reinterpret_cast<std::intptr_t>(cd) == -1) return text;
   std::string out;
   char buffer[256];
   char* in = const_cast<char*>(text.data());
@@ -33,6 +33,6 @@ std::string convert(const char* to, const char* from, const std::string& text) {
 
 std::string gbkToUtf8(const std::string& gbk) { return convert("UTF-8", "GB18030", gbk); }
 std::string utf8ToGbk(const std::string& utf8) { return convert("GB18030", "UTF-8", utf8); }
-std::string canvasText(const char* english) { return utf8ToGbk(tr(english)); }
+std::string canvasText(const char* translated) { return utf8ToGbk(translated); }
 
 }  // namespace learn

@@ -6,6 +6,6 @@
 namespace learn {
 std::string gbkToUtf8(const std::string& gbk);
 std::string utf8ToGbk(const std::string& utf8);
-// A message in the learner's language, ready to draw: tr() then GBK.
-std::string canvasText(const char* english);
+// A message as tr() gave it (UTF-8), ready to draw: GBK.
+std::string canvasText(const char* translated);
 }  // namespace learn

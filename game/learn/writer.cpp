@@ -36,7 +36,7 @@ std::atomic<bool> gHurry{false};
 // SIGTERM and SIGINT are held off while the game's thread holds the lock, so that their
 // handler, which waits for the writer, never waits for a lock its own thread holds.
 struct HeldSignals {
-  sigset_t saved;
+  sigset_t saved{};
   HeldSignals() {
     sigset_t set;
     sigemptyset(&set);
@@ -115,7 +115,7 @@ void hand(const Change& change) {
 }
 }  // namespace
 
-void startWriter(Store store) {
+void startWriter(const Store& store) {
   gWriter = new Writer;  // lives until the process ends: the thread waits on it
   gWriter->store = store;
   sigset_t all, saved;
@@ -152,7 +152,7 @@ void drainWriterFromSignal() {
   if (!gWriter) return;
   long wanted = gHanded.load();
   gHurry = true;  // the writer looks every 20 ms
-  timespec pause{0, 5 * 1000 * 1000};
+  timespec pause{0, 5L * 1000 * 1000};
   for (int i = 0; i < 400 && gSettled.load() < wanted; ++i) nanosleep(&pause, nullptr);
 }
 

@@ -11,7 +11,7 @@ namespace {
 using learn::Answer;
 using learn::PairHistory;
 
-constexpr std::time_t kDay = 24 * 3600;
+constexpr std::time_t kDay = std::time_t{24} * 3600;
 
 // A learner's list and clock: battles are chosen and answered as a scripted player answers them.
 struct Learner {
@@ -43,10 +43,12 @@ TEST_F(Schedule, TheLearnersDayEndsAtFourInTheMorning) {
   struct Case {
     std::time_t at;
     int dayAfterMidnight;  // the day relative to the day before midnight
-  } cases[] = {{midnight - 3600, 0},
-               {midnight + 3 * 3600 + 3599, 0},
-               {midnight + 4 * 3600, 1},
-               {midnight + 23 * 3600, 1}};
+  };
+  constexpr std::time_t kHour = 3600;
+  const Case cases[] = {{midnight - kHour, 0},
+                        {midnight + 3 * kHour + 3599, 0},
+                        {midnight + 4 * kHour, 1},
+                        {midnight + 23 * kHour, 1}};
   int before = learn::learnerDay(midnight - 3600);
   for (const Case& c : cases) EXPECT_EQ(learn::learnerDay(c.at) - before, c.dayAfterMidnight) << c.at;
 }
