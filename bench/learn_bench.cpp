@@ -98,7 +98,7 @@ void BM_BattleStartWithABigStore(benchmark::State& state) {
   const std::string& path = bigStore();
   learn::Store store;
   std::string reason;
-  std::map<learn::PairKey, learn::PairRecord> pairs;
+  learn::PairMap pairs;
   if (!learn::openStore(path, "bench", true, store, reason) ||
       !learn::loadPairs(store, "built-in", pairs, reason)) {
     state.SkipWithError(reason.c_str());
@@ -132,7 +132,7 @@ void BM_OpenAndLoadABigStore(benchmark::State& state) {
       state.SkipWithError(reason.c_str());
       break;
     }
-    std::map<learn::PairKey, learn::PairRecord> pairs;
+    learn::PairMap pairs;
     learn::loadPairs(store, "built-in", pairs, reason);
     std::vector<learn::PairHistory> list;
     list.reserve(pairs.size());

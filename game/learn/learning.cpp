@@ -399,7 +399,7 @@ CycleHooks startLearning(const LearnOptions& options) {
   std::string learner = options.learner.empty() ? defaultLearnerName() : options.learner;
   Store store;
   std::string reason;
-  std::map<PairKey, PairRecord> kept;
+  PairMap kept;
   if (!openStore(path, learner, true, store, reason)) {
     tellCantSave(path, reason);
   } else if (!loadPairs(store, live.list, kept, reason)) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <tuple>
 
 #include "graphics.h"
 #include "messages.h"
@@ -57,7 +58,7 @@ bool writeNewFile(const std::string& path, const std::string& text, std::string&
 }  // namespace
 
 bool readProgress(const Store& store, std::time_t now, Progress& progress, std::string& reason) {
-  std::map<PairKey, PairRecord> pairs;
+  PairMap pairs;
   if (!loadPairs(store, "", pairs, reason)) return false;
   int today = learnerDay(now);
   std::vector<DaySummary> days;
@@ -174,7 +175,7 @@ bool drawChart(const Progress& p, const std::string& learner, const std::string&
   return saved;
 }
 
-std::string missedList(const std::map<PairKey, PairRecord>& pairs, const std::string& learner, int& count) {
+std::string missedList(const PairMap& pairs, const std::string& learner, int& count) {
   std::vector<const PairRecord*> met;
   for (const auto& entry : pairs)
     if (entry.second.battles > 0) met.push_back(&entry.second);
@@ -185,7 +186,8 @@ std::string missedList(const std::map<PairKey, PairRecord>& pairs, const std::st
   std::stable_sort(met.begin(), met.end(), [&](const PairRecord* a, const PairRecord* b) {
     if (a->wrongHits != b->wrongHits) return a->wrongHits > b->wrongHits;
     if (accuracy(a) != accuracy(b)) return accuracy(a) < accuracy(b);
-    return a->schedule.reps < b->schedule.reps;
+    if (a->schedule.reps != b->schedule.reps) return a->schedule.reps < b->schedule.reps;
+    return std::tie(a->english, a->gloss) < std::tie(b->english, b->gloss);
   });
   // Every missed pair; at least twenty, so that the list fills a battle.
   size_t missed = static_cast<size_t>(
@@ -209,7 +211,7 @@ int progressMain(const std::string& storePath, const std::string& learnerName, c
   }
   int status = 0;
   if (!exportFile.empty()) {
-    std::map<PairKey, PairRecord> pairs;
+    PairMap pairs;
     int count = 0;
     if (!loadPairs(store, "", pairs, reason) ||
         !writeNewFile(exportFile, missedList(pairs, learner, count), reason)) {

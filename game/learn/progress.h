@@ -29,7 +29,7 @@ bool drawChart(const Progress& progress, const std::string& learner, const std::
 
 // The pairs missed most, then the least sure, at least a battle's worth when the learner has met
 // that many, as a list --words reads (UTF-8, comma-separated, a comment line first).
-std::string missedList(const std::map<PairKey, PairRecord>& pairs, const std::string& learner, int& count);
+std::string missedList(const PairMap& pairs, const std::string& learner, int& count);
 
 // The whole of --progress / --export-missed for the program's main: the exit status.
 int progressMain(const std::string& storePath, const std::string& learner, const std::string& chartFile,

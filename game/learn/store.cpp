@@ -218,7 +218,8 @@ bool openStore(const std::string& path, const std::string& learnerName, bool cre
   if (!exists && !makeFolders(path, reason)) return false;
 
   sqlite3* db = nullptr;
-  int flags = SQLITE_OPEN_READWRITE | (exists ? 0 : SQLITE_OPEN_CREATE);
+  // One thread at a time uses a connection (the game's, then the writer's): no locking of SQLite's own.
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (exists ? 0 : SQLITE_OPEN_CREATE);
   int code = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
   if (code == SQLITE_OK && sqlite3_db_readonly(db, "main") == 1) code = SQLITE_READONLY;
   std::string why;
@@ -259,8 +260,7 @@ void closeStore(Store& store) {
   store.db = nullptr;
 }
 
-bool loadPairs(const Store& store, const std::string& list, std::map<PairKey, PairRecord>& pairs,
-               std::string& reason) {
+bool loadPairs(const Store& store, const std::string& list, PairMap& pairs, std::string& reason) {
   Statement get(
       store.db,
       "SELECT english, gloss, battles, targeted, right_hits, wrong_hits, ram_losses, confused_english,"
@@ -269,6 +269,7 @@ bool loadPairs(const Store& store, const std::string& list, std::map<PairKey, Pa
   get.integer(1, store.learner);
   get.text(2, list);
   int code = 0;
+  pairs.reserve(pairs.size() + 1024);
   while ((code = sqlite3_step(get.s)) == SQLITE_ROW) {
     PairRecord r;
     r.english = get.columnText(0);
@@ -298,7 +299,7 @@ bool loadPairs(const Store& store, const std::string& list, std::map<PairKey, Pa
       same.battles += r.battles;
       continue;
     }
-    pairs[key] = r;
+    pairs.emplace(std::move(key), std::move(r));
   }
   if (code != SQLITE_DONE) {
     reason = explain(store.db, sqlite3_extended_errcode(store.db), said(store.db));

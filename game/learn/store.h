@@ -5,8 +5,9 @@
 // each battle its time, list, level, score, HP lost and pairs. Every value reaches SQL as a bound
 // parameter. Opening never changes a file that is not a store of ours or is of a newer schema.
 #include <ctime>
-#include <map>
+#include <functional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -45,10 +46,15 @@ struct PairRecord {
   std::time_t firstSeen = 0, lastSeen = 0, lastWrong = 0;
 };
 using PairKey = std::pair<std::string, std::string>;  // (English, gloss)
+struct PairKeyHash {
+  size_t operator()(const PairKey& key) const {
+    return std::hash<std::string>()(key.first) * 31 ^ std::hash<std::string>()(key.second);
+  }
+};
+using PairMap = std::unordered_map<PairKey, PairRecord, PairKeyHash>;
 
 // The learner's pairs of one list; an empty list name: all lists.
-bool loadPairs(const Store& store, const std::string& list, std::map<PairKey, PairRecord>& pairs,
-               std::string& reason);
+bool loadPairs(const Store& store, const std::string& list, PairMap& pairs, std::string& reason);
 
 // What changes for a pair: counts to add, and its schedule and times as they are now.
 struct PairChange {

@@ -72,7 +72,7 @@ echo "start screen: $box box pixels, $right right and $wrong wrong, $missed miss
 STEP="closing and --progress"
 drive windowclose "$start_window" 2>/dev/null || xdotool windowkill "$start_window"
 wait_exit 5000 || fail "the game did not end within 5 s of the window's close"
-table=$("$BUILD_DIR/glossavo" --progress --learner ada)
+table=$(LC_ALL=C LANGUAGE= "$BUILD_DIR/glossavo" --progress --learner ada)
 echo "$table"
 grep -q "Words met: 20" <<<"$table" || fail "--progress does not count the 20 pairs met"
 accuracy=$(awk -F': ' '/Accuracy/ {print $2}' <<<"$table")

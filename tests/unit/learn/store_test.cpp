@@ -59,7 +59,7 @@ class Store : public testing::Test {
     learn::Store store;
     std::string reason;
     EXPECT_TRUE(learn::openStore(path, learner, false, store, reason)) << reason;
-    std::map<learn::PairKey, learn::PairRecord> pairs;
+    learn::PairMap pairs;
     EXPECT_TRUE(learn::loadPairs(store, "built-in", pairs, reason)) << reason;
     learn::closeStore(store);
     return pairs.empty() ? 0 : pairs.begin()->second.rightHits;
