@@ -4,16 +4,24 @@
 // (a guessed one when it does not know the pair), fires, and dodges what falls towards the ship.
 // Prints the median battle length and its range per level, counted at 50 frames a second.
 //   glossavo-level-trial [BATTLES]   (run from the folder holding the sprites)
+// With --simulated-learner STORE DAYS it fills a new learner's store instead, through the real
+// scheduler and store: three battles a day of the built-in bank's pairs, each pair answered once
+// a battle, right with a chance that grows with its successful reviews (70 % at first). The
+// progress chart of such a store is the one in docs/screenshots.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "game.h"
 #include "levels.h"
 #include "platform.h"
 #include "sprites.h"
+#include "store.h"
+#include "word_bank.h"
 
 namespace {
 constexpr int kReactionFrames = 25;
@@ -89,7 +97,66 @@ int battleFrames(int level, unsigned seed) {
 }
 }  // namespace
 
+int simulateLearner(const char* path, int days) {
+  learn::Store store;
+  std::string reason;
+  if (!learn::openStore(path, "simulated", true, store, reason)) {
+    std::fprintf(stderr, "glossavo-level-trial: %s: %s\n", path, reason.c_str());
+    return 1;
+  }
+  std::mt19937 chance(3);
+  std::vector<learn::PairHistory> list(fullEnglish.size());
+  std::time_t start = std::time(nullptr) - static_cast<std::time_t>(days - 1) * 24 * 3600;
+  long long battleId = 1;
+  for (int day = 0; day < days; ++day) {
+    for (int b = 0; b < 3; ++b) {
+      std::time_t now = start + static_cast<std::time_t>(day) * 24 * 3600 + b * 1200;
+      int today = learn::learnerDay(now);
+      learn::Batch batch;
+      learn::BattleRecord battle;
+      battle.id = battleId++;
+      battle.started = now;
+      battle.ended = now + 300;
+      battle.list = "built-in";
+      battle.level = 2;
+      for (int i : learn::choosePairs(list, today, now, 20, chance)) {
+        learn::PairHistory& pair = list[static_cast<size_t>(i)];
+        pair.battles += 1;
+        bool right = static_cast<int>(chance() % 100) < std::min(97, 70 + 10 * pair.schedule.reps);
+        learn::review(pair.schedule, right ? learn::Answer::recall : learn::Answer::lapse, today);
+        if (!right) pair.lastWrong = now;
+        learn::PairChange c;
+        c.list = "built-in";
+        c.english = fullEnglish[static_cast<size_t>(i)];
+        c.gloss = fullChinese[static_cast<size_t>(i)];
+        c.battles = 1;
+        c.targeted = 1;
+        c.rightHits = right ? 1 : 0;
+        c.wrongHits = right ? 0 : 1;
+        c.schedule = pair.schedule;
+        c.seen = now;
+        c.wrong = right ? 0 : now;
+        battle.rightHits += c.rightHits;
+        battle.wrongHits += c.wrongHits;
+        battle.hpLost += c.wrongHits;
+        battle.pairs += c.english + "\n";
+        batch.pairs.push_back(c);
+      }
+      battle.score = battle.rightHits * 10;
+      batch.battles.push_back(battle);
+      if (!learn::writeBatch(store, batch, reason)) {
+        std::fprintf(stderr, "glossavo-level-trial: %s\n", reason.c_str());
+        return 1;
+      }
+    }
+  }
+  learn::closeStore(store);
+  return 0;
+}
+
 int main(int argc, char* argv[]) {
+  if (argc == 4 && std::string(argv[1]) == "--simulated-learner")
+    return simulateLearner(argv[2], std::atoi(argv[3]));
   int battles = argc > 1 ? std::atoi(argv[1]) : 21;
   if (battles < 1) battles = 21;
   platform::use_backend("headless");

@@ -1,6 +1,7 @@
 #include "learning.h"
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -361,6 +362,38 @@ void endBattle() {
   b.missed = live.missed;
 }
 
+// The language the messages drawn on the canvas are in: a replay must draw them the same.
+std::string languageNote() {
+  const char* messages = std::setlocale(LC_MESSAGES, nullptr);
+  const char* characters = std::setlocale(LC_CTYPE, nullptr);
+  const char* language = std::getenv("LANGUAGE");
+  auto word = [](const char* value) {
+    std::string w = value && value[0] ? value : "-";
+    for (char& c : w)
+      if (c <= ' ' || c >= 0x7F) c = '_';
+    return w;
+  };
+  return "learn language " + word(messages) + " " + word(characters) + " " + word(language);
+}
+
+// Takes up the language a recording's note names, before anything is drawn.
+void speakAsRecorded(const std::vector<std::string>& notes) {
+  for (const std::string& note : notes) {
+    std::istringstream in(note);
+    std::string learnWord, kind, messages, characters, language;
+    if (!(in >> learnWord >> kind >> messages >> characters >> language) || kind != "language") continue;
+    unsetenv("LC_ALL");
+    setenv("LC_MESSAGES", messages.c_str(), 1);
+    setenv("LC_CTYPE", characters.c_str(), 1);
+    if (language == "-")
+      unsetenv("LANGUAGE");
+    else
+      setenv("LANGUAGE", language.c_str(), 1);
+    init_messages();
+    return;
+  }
+}
+
 void onEnding(platform::Ending why) {
   drainWriterFromSignal();
   if (gEndingBefore) gEndingBefore(why);
@@ -423,6 +456,7 @@ CycleHooks startLearning(const LearnOptions& options) {
     std::atexit(onExit);
   }
   setBattleObserver(onBattleEvent);
+  session::recordNote(languageNote());
 
   CycleHooks hooks;
   hooks.beginScene = [](Scene scene) {
@@ -449,7 +483,11 @@ bool isLearningRecording(const recording::Parsed& parsed) {
 }
 
 CycleHooks replayHooks(const recording::Parsed& parsed) {
-  auto notes = std::make_shared<std::vector<std::string>>(parsed.notes);
+  speakAsRecorded(parsed.notes);
+  std::vector<std::string> sceneNotes;
+  for (const std::string& note : parsed.notes)
+    if (note.compare(0, 15, "learn language ") != 0) sceneNotes.push_back(note);
+  auto notes = std::make_shared<std::vector<std::string>>(sceneNotes);
   auto next = std::make_shared<size_t>(0);
   gShown = Shown();
   setBattleObserver(onBattleEvent);

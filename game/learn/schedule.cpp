@@ -75,6 +75,13 @@ std::vector<int> choosePairs(const std::vector<PairHistory>& list, int today, st
   }
   for (std::vector<int>* group : {&dueMissed, &due, &missed, &fresh, &met, &rest})
     std::shuffle(group->begin(), group->end(), chance);
+  // Pairs missed lately but answered since take a quarter of a battle at most, so that new
+  // pairs keep coming; the rest of them wait with the pairs not yet due.
+  size_t missedShare = static_cast<size_t>(count / 4);
+  if (missed.size() > missedShare) {
+    rest.insert(rest.begin(), missed.begin() + static_cast<std::ptrdiff_t>(missedShare), missed.end());
+    missed.resize(missedShare);
+  }
   // The rest come by when they fall due; the shuffle above breaks the ties.
   std::stable_sort(rest.begin(), rest.end(), [&](int a, int b) {
     return list[static_cast<size_t>(a)].schedule.dueDay < list[static_cast<size_t>(b)].schedule.dueDay;

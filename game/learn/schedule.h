@@ -44,8 +44,9 @@ struct PairHistory {
 };
 
 // The indices of the pairs for one battle: `count` of them (all when the list is shorter). Pairs
-// due first (those missed most recently before the others), then pairs missed in the last week,
-// then new pairs, then the rest by when they fall due; shuffled within each group by `chance`.
+// due first (those missed most recently before the others), then pairs missed in the last week
+// (a quarter of the battle at most), then new pairs, then the rest by when they fall due; shuffled within
+// each group by `chance`.
 std::vector<int> choosePairs(const std::vector<PairHistory>& list, int today, std::time_t now, int count,
                              std::mt19937& chance);
 
