@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A learner's progress survives however the game ends in the middle of a battle. SIGTERM just
 # after a wrong hit shows: that hit is in the store (the writer commits before the process
-# ends). kill -9 a second and more after GAME OVER: the whole battle is in the store, its HP lost
-# and its wrong hits (the writer commits twice a second).
+# ends). kill -9 one second after GAME OVER shows: the whole battle is in the store, all its HP
+# lost and its end (the writer commits twice a second).
 set -euo pipefail
 source "$(dirname "$0")/lib.sh" "$1"
 need_display
@@ -45,14 +45,19 @@ wait_window 900x600
 open_battle "$WINDOW"
 drive mousemove 0 0
 hold space
-for n in $(seq 1 120); do
-  sleep 0.5
-  lost=$(ask "SELECT hp_lost FROM battles ORDER BY started DESC LIMIT 1")
-  [ "$lost" -ge 10 ] && break
+over=0
+for n in $(seq 1 240); do
+  sleep 0.25
+  screenshot "$WINDOW" over
+  # GAME OVER in #FF6464, and below it the way back in white.
+  if [ "$(count_colour over 400x60+140+245 '#FF6464')" -ge 50 ]; then over=$n; break; fi
 done
 let_go space
-sleep 1.5
-screenshot "$WINDOW" over
+[ "$over" -gt 0 ] || fail "no GAME OVER in 60 s of firing at level 3"
+hint=$(count_bright over 320x40+145+305)
+[ "$hint" -ge 80 ] || fail "no 'Esc: back to the start' under GAME OVER ($hint white pixels)"
+# A second after GAME OVER: everything before it must be in the store.
+sleep 1
 kill -9 "$GAME_PID"
 wait "$GAME_PID" 2>/dev/null || true
 GAME_PID=
