@@ -110,7 +110,8 @@ int simulateLearner(const char* path, int days) {
   long long battleId = 1;
   for (int day = 0; day < days; ++day) {
     for (int b = 0; b < 3; ++b) {
-      std::time_t now = start + static_cast<std::time_t>(day) * 24 * 3600 + b * 1200;
+      std::time_t now =
+          start + static_cast<std::time_t>(day) * 24 * 3600 + static_cast<std::time_t>(b) * 1200;
       int today = learn::learnerDay(now);
       learn::Batch batch;
       learn::BattleRecord battle;

@@ -16,6 +16,17 @@ start_wm
 export XDG_DATA_HOME=$ARTIFACTS/data
 store=$XDG_DATA_HOME/glossavo/progress.sqlite
 rec=$ARTIFACTS/learn.rec
+
+STEP="the game as it is keeps nothing"
+mkdir -p "$XDG_DATA_HOME"
+start_game
+wait_window 900x600
+open_battle "$WINDOW"
+sleep 1
+press_escape "$WINDOW"
+stop_game
+[ -z "$(ls -A "$XDG_DATA_HOME")" ] || fail "the game without --learn wrote $(ls -A "$XDG_DATA_HOME")"
+
 GAME_ARGS=(--learn --learner ada --level 3 --record "$rec")
 start_game
 
