@@ -28,7 +28,7 @@ namespace {
 constexpr int kPairsPerBattle = 20;
 constexpr int kMistakeFrames = 100;  // about two seconds
 constexpr int kKillFrames = 40;
-constexpr COLORREF kShotColour = 0x64FFFF;  // yellow (COLORREF is 0xBBGGRR)
+constexpr COLORREF kShotColour = 0x90FFFF;  // light yellow, apart from the labels (0xBBGGRR)
 constexpr COLORREF kHitColour = 0x8080FF;   // red
 constexpr COLORREF kKillColour = 0x80FF80;  // green
 constexpr COLORREF kHintColour = 0xFFFFFF;

@@ -18,7 +18,7 @@ fire_until_mistake() {
   for n in $(seq 1 150); do
     sleep 0.2
     screenshot "$WINDOW" panel
-    if [ "$(count_colour panel 600x26+0+60 '#FF8080')" -ge 20 ]; then let_go space; return 0; fi
+    if [ "$(count_colour panel 600x26+0+60 '#FF8080')" -ge 8 ]; then let_go space; return 0; fi
   done
   let_go space
   fail "no wrong hit in 30 s of firing"

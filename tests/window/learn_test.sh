@@ -46,12 +46,22 @@ found=0
 for n in $(seq 1 150); do
   sleep 0.2
   screenshot "$battle" "battle-$n"
-  # The two lines below the heads-up line: the shot's pair in #FFFF64, the hit pair in #FF8080.
-  shotText=$(count_colour "battle-$n" 600x26+0+36 '#FFFF64')
+  # The two lines below the heads-up line: the shot's pair in #FFFF90, the hit pair in #FF8080
+  # (colours nothing else in the battle has); a short pair shows a dozen pixels of each.
+  shotText=$(count_colour "battle-$n" 600x26+0+36 '#FFFF90')
   hitText=$(count_colour "battle-$n" 600x26+0+60 '#FF8080')
-  if [ "$shotText" -ge 20 ] && [ "$hitText" -ge 20 ]; then
+  if [ "$shotText" -ge 8 ] && [ "$hitText" -ge 8 ]; then
     found=$n
     break
+  fi
+  # Rams alone ended the battle: a new one.
+  if [ "$(count_colour "battle-$n" 400x60+140+245 '#FF6464')" -ge 50 ]; then
+    let_go space
+    press_escape "$battle"
+    open_battle "$WINDOW"
+    battle=$WINDOW
+    drive mousemove 0 0
+    hold space
   fi
 done
 let_go space
