@@ -7,8 +7,11 @@
 #include <cstdio>
 #include <string>
 
+#include "learning.h"
+#include "messages.h"
 #include "options.h"
 #include "outer_loop.h"
+#include "progress.h"
 #include "session.h"
 #include "word_list.h"
 
@@ -32,9 +35,18 @@ int replayInWindow(const Options& options) {
   if (!parsed.warning.empty()) std::fprintf(stderr, "glossavo: %s\n", parsed.warning.c_str());
   session::ReplayOptions replayOptions;
   replayOptions.holdAt = options.holdAt;
+  // A learning session's recording says what each scene was given; no store is opened.
+  if (learn::isLearningRecording(parsed)) replayOptions.extraHooks = learn::replayHooks(parsed);
   session::ReplayOutcome outcome = session::replay(parsed, replayOptions);
   std::fprintf(stderr, "glossavo: %s\n", outcome.message.c_str());
   return outcome.status;
+}
+CycleHooks learningHooks(const Options& options) {
+  learn::LearnOptions learning;
+  learning.learner = options.learner;
+  learning.level = options.level;
+  learning.list = learn::listName(options.wordsFile);
+  return learn::startLearning(learning);
 }
 }  // namespace
 
@@ -47,6 +59,10 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   if (!options.wordsFile.empty() && !loadWordListOption(options.wordsFile, stderr, "glossavo")) return 2;
+  // The learning mode speaks the learner's language (the game as it is keeps its own text).
+  if (options.learn || options.progress || !options.exportMissed.empty()) init_messages();
+  if (options.progress || !options.exportMissed.empty())
+    return learn::progressMain("", options.learner, options.chartFile, options.exportMissed);
   if (!options.replayFile.empty()) return replayInWindow(options);
   if (!options.recordFile.empty()) {
     // Before any window opens: a file that cannot be created stops the program here.
@@ -56,6 +72,11 @@ int main(int argc, char* argv[]) {
       return 2;
     }
     CycleHooks hooks = session::recordingHooks();
+    if (options.learn) hooks = chainHooks(hooks, learningHooks(options));
+    for (;;) runCycle(hooks);
+  }
+  if (options.learn) {
+    CycleHooks hooks = learningHooks(options);
     for (;;) runCycle(hooks);
   }
   for (;;) runCycle();

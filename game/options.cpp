@@ -19,6 +19,37 @@ bool readFrame(const std::string& text, int& frame) {
   frame = static_cast<int>(value);
   return true;
 }
+
+// --learn, --learner NAME, --level N, --progress, --chart FILE, --export-missed FILE: true when
+// argv[i] is one of them (i then steps past its value).
+bool readLearningOption(int argc, const char* const argv[], int& i, Options& options) {
+  std::string arg = argv[i];
+  if (arg == "--learn") {
+    options.learn = true;
+    return true;
+  }
+  if (arg == "--progress") {
+    options.progress = true;
+    return true;
+  }
+  if (arg != "--learner" && arg != "--level" && arg != "--chart" && arg != "--export-missed") return false;
+  if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+    options.error = arg + " needs a value";
+    return true;
+  }
+  std::string value = argv[++i];
+  if (arg == "--learner")
+    options.learner = value;
+  else if (arg == "--chart")
+    options.chartFile = value;
+  else if (arg == "--export-missed")
+    options.exportMissed = value;
+  else if (value == "1" || value == "2" || value == "3")
+    options.level = value[0] - '0';
+  else
+    options.error = "--level needs 1, 2 or 3";
+  return true;
+}
 }  // namespace
 
 Options parseOptions(int argc, const char* const argv[]) {
@@ -37,6 +68,7 @@ Options parseOptions(int argc, const char* const argv[]) {
         options.error = "--words needs a file: --words FILE";
       else
         options.wordsFile = file;
+    } else if (readLearningOption(argc, argv, i, options)) {
     } else if (std::strcmp(arg, "--record") == 0 || std::strcmp(arg, "--replay") == 0 ||
                std::strcmp(arg, "--hold-at") == 0) {
       if (i + 1 >= argc) {
@@ -59,6 +91,10 @@ Options parseOptions(int argc, const char* const argv[]) {
   }
   if (options.error.empty() && !options.recordFile.empty() && !options.replayFile.empty())
     options.error = "--record and --replay cannot be used together";
+  if (options.error.empty() && !options.chartFile.empty() && !options.progress)
+    options.error = "--chart goes with --progress";
+  if (options.error.empty() && options.learn && !options.replayFile.empty())
+    options.error = "--learn and --replay cannot be used together (a replay saves nothing)";
   if (options.error.empty() && options.holdAt > 0 && options.replayFile.empty())
     options.error = "--hold-at goes with --replay";
   return options;
@@ -68,6 +104,10 @@ std::string helpText() {
   return "Usage: glossavo [--help | --version]\n"
          "       glossavo [--words FILE] [--record FILE]\n"
          "       glossavo [--words FILE] --replay FILE [--hold-at N]\n"
+         "       glossavo --learn [--learner NAME] [--level 1|2|3]\n"
+         "                [--words FILE] [--record FILE]\n"
+         "       glossavo --progress [--learner NAME] [--chart FILE.png]\n"
+         "       glossavo --export-missed FILE.csv [--learner NAME]\n"
          "A vocabulary game for Chinese-speaking learners of English.\n"
          "\n"
          "  --help            print this help and exit\n"
@@ -77,6 +117,17 @@ std::string helpText() {
          "  --record FILE     play, and write the session to FILE (for a bug report)\n"
          "  --replay FILE     show a recorded session in a window, exactly as played\n"
          "  --hold-at N       with --replay: stop at frame N and keep it on screen\n"
+         "\n"
+         "Learning (the desktop menu starts the game this way):\n"
+         "  --learn           keep your progress: each battle reviews the words you are\n"
+         "                    due to revise and those you missed, then new ones; a wrong\n"
+         "                    hit shows both pairs\n"
+         "  --learner NAME    whose progress (default: your user name)\n"
+         "  --level 1|2|3     1 and 2 are gentler, 3 is the game as it is (remembered)\n"
+         "  --progress        print your progress and exit; with --chart FILE.png, draw it\n"
+         "  --export-missed FILE.csv  write your hardest pairs as a list for --words\n"
+         "Without --learn the game keeps nothing. Progress is kept in\n"
+         "$XDG_DATA_HOME/glossavo/progress.sqlite (~/.local/share/glossavo/).\n"
          "\n"
          "Start screen: rest the pointer on a word to see its gloss; click START to fight.\n"
          "Battle: arrows steer; Space fires the target at the enemy that translates it.\n"

@@ -384,6 +384,14 @@ std::string eventLine(const Event& e) {
   return "";
 }
 
+std::string noteLine(const std::string& text) { return "note " + text + "\n"; }
+
+bool readNote(const std::string& line, std::string& text) {
+  if (line.compare(0, 5, "note ") != 0) return false;
+  text = line.substr(5);
+  return true;
+}
+
 namespace {
 bool refuseLine(Reading& r, int line, const std::string& why) {
   r.refused = true;
@@ -418,6 +426,11 @@ bool takeLine(Reading& r, const std::string& line) {
     }
   }
   if (!r.out.events.empty() && r.out.events.back().kind == Kind::end) why = "a line after the end line";
+  std::string note;
+  if (why.empty() && readNote(line, note)) {
+    r.out.notes.push_back(note);
+    return true;
+  }
   if (why.empty() && readEvent(line, event, why) && placeEvent(r.order, event, why)) {
     r.out.events.push_back(event);
     return true;

@@ -63,6 +63,8 @@ struct Parsed {
   std::string problem;
   // The program's version differs from the recording's: said, not refused.
   std::string warning;
+  // The notes of a layer outside the game, in the order written (see noteLine).
+  std::vector<std::string> notes;
 };
 
 // A recording is read as it comes, a line at a time, each line checked before the next is read:
@@ -93,6 +95,11 @@ struct Reading {
 bool takeLine(Reading& reading, const std::string& line);
 // After the last whole line: `cutInLine` when bytes follow the last newline.
 Parsed finishReading(Reading& reading, bool cutInLine);
+// A note line: "note TEXT". Notes are kept apart from the events: a replay's cursor never sees
+// them, the layer that wrote them reads them back from Parsed::notes.
+std::string noteLine(const std::string& text);
+// The note's text when `line` is a note line.
+bool readNote(const std::string& line, std::string& text);
 
 // Reads a whole recording. A header that does not match `expected` (format, word list) or any
 // malformed or misplaced line makes it bad; a file that stops short is cut, its events kept.

@@ -367,6 +367,12 @@ CycleHooks recordingHooks() {
   return hooks;
 }
 
+void recordNote(const std::string& text) {
+  for (unsigned char c : text)
+    if (c < ' ' || c >= 0x7F) return;
+  append(recording::noteLine(text));
+}
+
 void stopRecording() {
   writeEnd("stop");
   if (gDiskSync) askForDiskSync(-1);
@@ -465,8 +471,9 @@ ReplayOutcome replay(const recording::Parsed& parsed, const ReplayOptions& optio
     }
   };
 
+  const CycleHooks all = chainHooks(hooks, options.extraHooks);
   for (;;) {
-    CycleResult cycle = runCycle(hooks);
+    CycleResult cycle = runCycle(all);
     if (cycle.stopped) break;
   }
   platform::set_input_tap(nullptr);

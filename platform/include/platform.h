@@ -49,7 +49,9 @@ void set_input_tap(const InputTap* tap);  // null: live input, unwatched
 enum class Ending { close, signal };
 // Called just before the layer ends the process: on a close request (from inside a kit call)
 // or on SIGTERM or SIGINT (from the signal handler, so it must be async-signal-safe).
-void set_ending_hook(void (*hook)(Ending why));
+// Returns the hook set before, so that a second listener can call it in turn.
+using EndingHook = void (*)(Ending why);
+EndingHook set_ending_hook(EndingHook hook);
 
 // A digest of a picture as the player sees it: 64-bit FNV-1a over its width and height (four
 // bytes each, least significant first) and then each pixel's red, green and blue bytes, row by
