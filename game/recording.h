@@ -70,7 +70,7 @@ struct Parsed {
 // A recording is read as it comes, a line at a time, each line checked before the next is read:
 // what is held is the events so far, never the file. Its bounds (docs/REPLAY.md):
 constexpr size_t kMaxRecordingBytes = 4u << 20;  // 4 MB: a person's hour takes about 400 KB
-constexpr size_t kMaxLineBytes = 200;            // the longest line the recorder writes is ~60
+constexpr size_t kMaxLineBytes = 400;            // the recorder writes ~60; a learning note of 20 pairs ~170
 constexpr int kMaxSilentFrames = 36000;          // frames between two lines (a digest every 60)
 
 // Where the lines read so far have got to: frames never go back, a frame keeps one scene, its

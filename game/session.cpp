@@ -370,7 +370,8 @@ CycleHooks recordingHooks() {
 void recordNote(const std::string& text) {
   for (unsigned char c : text)
     if (c < ' ' || c >= 0x7F) return;
-  append(recording::noteLine(text));
+  // A note carries no frame: the stretch since the last framed line goes on.
+  append(recording::noteLine(text), gLastLineFrame);
 }
 
 void stopRecording() {
