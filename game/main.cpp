@@ -7,9 +7,12 @@
 #include <cstdio>
 #include <string>
 
+#include "battle_events.h"
+#include "messages.h"
 #include "options.h"
 #include "outer_loop.h"
 #include "session.h"
+#include "sound/learn_sound.h"
 #include "word_list.h"
 
 namespace {
@@ -48,6 +51,14 @@ int main(int argc, char* argv[]) {
   }
   if (!options.wordsFile.empty() && !loadWordListOption(options.wordsFile, stderr, "glossavo")) return 2;
   if (!options.replayFile.empty()) return replayInWindow(options);
+  CycleHooks hooks;
+  if (options.learn) {
+    // Sound only listens: it is told of the battle's events and of each start-screen frame.
+    init_messages();
+    startLearnSound(options.mute);
+    setBattleObserver(soundOnBattleEvent);
+    addLearnSoundHooks(hooks);
+  }
   if (!options.recordFile.empty()) {
     // Before any window opens: a file that cannot be created stops the program here.
     std::string error;
@@ -55,8 +66,9 @@ int main(int argc, char* argv[]) {
       std::fprintf(stderr, "glossavo: %s\n", error.c_str());
       return 2;
     }
-    CycleHooks hooks = session::recordingHooks();
-    for (;;) runCycle(hooks);
+    CycleHooks recording = session::recordingHooks();
+    if (options.learn) addLearnSoundHooks(recording);
+    for (;;) runCycle(recording);
   }
-  for (;;) runCycle();
+  for (;;) runCycle(hooks);
 }

@@ -29,6 +29,10 @@ Options parseOptions(int argc, const char* const argv[]) {
       options.help = true;
     } else if (std::strcmp(arg, "--version") == 0) {
       options.version = true;
+    } else if (std::strcmp(arg, "--learn") == 0) {
+      options.learn = true;
+    } else if (std::strcmp(arg, "--mute") == 0) {
+      options.mute = true;
     } else if (std::strcmp(arg, "--words") == 0 || std::strncmp(arg, "--words=", 8) == 0) {
       const char* file = arg[7] == '=' ? arg + 8 : (i + 1 < argc ? argv[++i] : "");
       if (*file == '\0')
@@ -54,12 +58,13 @@ Options parseOptions(int argc, const char* const argv[]) {
     options.error = "--record and --replay cannot be used together";
   if (options.error.empty() && options.holdAt > 0 && options.replayFile.empty())
     options.error = "--hold-at goes with --replay";
+  if (options.error.empty() && options.mute && !options.learn) options.error = "--mute goes with --learn";
   return options;
 }
 
 std::string helpText() {
   return "Usage: glossavo [--help | --version]\n"
-         "       glossavo [--words FILE] [--record FILE]\n"
+         "       glossavo [--words FILE] [--learn [--mute]] [--record FILE]\n"
          "       glossavo [--words FILE] --replay FILE [--hold-at N]\n"
          "A vocabulary game for Chinese-speaking learners of English.\n"
          "\n"
@@ -70,6 +75,9 @@ std::string helpText() {
          "  --record FILE     play, and write the session to FILE (for a bug report)\n"
          "  --replay FILE     show a recorded session in a window, exactly as played\n"
          "  --hold-at N       with --replay: stop at frame N and keep it on screen\n"
+         "  --learn           a learning session: each English word is spoken when the\n"
+         "                    pointer stops it and after each hit; the battle has sound\n"
+         "  --mute            with --learn: no sound\n"
          "\n"
          "Start screen: rest the pointer on a word to see its gloss; click START to fight.\n"
          "Battle: arrows steer; Space fires the target at the enemy that translates it.\n"

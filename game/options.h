@@ -17,7 +17,10 @@ struct Options {
   std::string recordFile;  // --record FILE: play, and write the session to FILE
   std::string replayFile;  // --replay FILE: show a recorded session in a window
   int holdAt = 0;          // --hold-at FRAME: with --replay, stop at FRAME and keep it on screen
-  std::string error;       // a known option used wrongly; the program says it and exits with 2
+  // A learning session.
+  bool learn = false;  // --learn: the words are spoken and the battle has sound
+  bool mute = false;   // --mute: with --learn, no sound
+  std::string error;   // a known option used wrongly; the program says it and exits with 2
 };
 
 // Reads argv[1..argc-1]. "--" ends the options: what follows is ignored.
