@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sound in a learning session, in a real window, through SDL's disk driver (which writes what
 # would be played, 16-bit stereo at 44.1 kHz, to a file): the start screen is silent until the
-# pointer stops a word, which is then spoken once; --mute keeps it silent; without a sound device
-# one line says so and the game plays on.
+# pointer stops a word, which is then spoken once; the session, battle sounds and all, replays
+# with every digest matching; --mute keeps it silent; without a sound device one line says so
+# and the game plays on.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh" "$1"
 need_display
@@ -45,7 +46,7 @@ export SDL_AUDIODRIVER=disk
 
 STEP="a stopped word is spoken"
 export SDL_DISKAUDIOFILE=$ARTIFACTS/spoken.raw
-GAME_ARGS=(--learn)
+GAME_ARGS=(--learn --record "$ARTIFACTS/learn.rec")
 start_game
 wait_window 900x600
 start_window=$WINDOW
@@ -61,7 +62,18 @@ awk -v l="$length" 'BEGIN { exit !(l >= 0.2 && l <= 2.5) }' ||
   fail "the sound after the stop lasts $length s, not a word's 0.2 to 2.5 s"
 echo "spoken: from $start s after the pointer began to move, $length s long"
 grep -q "without sound" "$ARTIFACTS/game.log" && fail "the disk device was refused: $(cat "$ARTIFACTS/game.log")"
+
+STEP="a battle with sound replays exactly"
+open_battle "$start_window"
+battle_from=$(audio_frames "$SDL_DISKAUDIOFILE")
+drive keydown space
+sleep 2
+drive keyup space
+[ "$(heard "$SDL_DISKAUDIOFILE" "$battle_from")" != none ] || fail "no sound from two seconds of firing"
 stop_game
+"$BUILD_DIR/glossavo-trace" --replay "$ARTIFACTS/learn.rec" --verify >"$ARTIFACTS/verify.log" 2>&1 ||
+  fail "the session with sound does not replay: $(tail -n 1 "$ARTIFACTS/verify.log")"
+echo "replay: $(tail -n 1 "$ARTIFACTS/verify.log")"
 
 STEP="--mute"
 export SDL_DISKAUDIOFILE=$ARTIFACTS/muted.raw
