@@ -37,7 +37,7 @@ void addTone(std::vector<double>& out, double start, double length, double from,
     double v = 0;
     for (int h = 1; h <= 2 * harmonics - 1; h += 2) v += std::sin(phase * h) / h;
     double envelope = std::min(1.0, t / 0.003) * std::exp(-decay * t);
-    out[static_cast<size_t>(first + i)] += level * v * envelope;
+    out[static_cast<size_t>(first) + static_cast<size_t>(i)] += level * v * envelope;
   }
 }
 
@@ -52,7 +52,7 @@ void addNoise(std::vector<double>& out, double start, double length, double smoo
     double t = static_cast<double>(i) / kRate;
     low = smoothing * low + (1 - smoothing) * noise.next();
     double envelope = std::min(1.0, t / 0.002) * std::exp(-decay * t);
-    out[static_cast<size_t>(first + i)] += level * low * envelope;
+    out[static_cast<size_t>(first) + static_cast<size_t>(i)] += level * low * envelope;
   }
 }
 

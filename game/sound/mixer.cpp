@@ -87,8 +87,8 @@ void mix(Mixer& mixer, int16_t* stereo, int frames, Clock::time_point now) {
     const float size = std::fabs(value) * mixer.limit;
     if (size > kCeiling) mixer.limit *= kCeiling / size;
     const auto out = static_cast<int16_t>(std::lround(value * mixer.limit * 32767.0f));
-    stereo[2 * i] = out;
-    stereo[2 * i + 1] = out;
+    stereo[2 * static_cast<size_t>(i)] = out;
+    stereo[2 * static_cast<size_t>(i) + 1] = out;
   }
   mixer.voices.erase(std::remove_if(mixer.voices.begin(), mixer.voices.end(), finished), mixer.voices.end());
 }

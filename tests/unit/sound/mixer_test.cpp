@@ -24,7 +24,7 @@ std::vector<int16_t> run(sound::Mixer& mixer, double seconds) {
   std::vector<int16_t> buffer(512);
   for (int done = 0; done < seconds * sound::kRate; done += 256) {
     sound::mix(mixer, buffer.data(), 256, Clock::now());
-    for (int i = 0; i < 256; ++i) {
+    for (size_t i = 0; i < 256; ++i) {
       EXPECT_EQ(buffer[2 * i], buffer[2 * i + 1]);
       left.push_back(buffer[2 * i]);
     }
