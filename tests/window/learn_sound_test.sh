@@ -3,7 +3,8 @@
 # would be played, 16-bit stereo at 44.1 kHz, to a file): the start screen is silent until the
 # pointer stops a word, which is then spoken once; the session, battle sounds and all, replays
 # with every digest matching; --mute keeps it silent; without a sound device one line says so
-# and the game plays on.
+# and the game plays on; a device that goes away mid-battle (a sound server of the test's own,
+# stopped) ends nothing.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh" "$1"
 need_display
@@ -110,3 +111,34 @@ ship=$(count_colour battle 80x80+110+360 '#FF4C4C')
 [ "$ship" -ge 30 ] || fail "no battle running without a sound device: $ship wing-tip pixels"
 game_running || fail "the game ended without a sound device"
 echo "no device: '$(grep "without sound" "$ARTIFACTS/game.log")' and a battle runs"
+
+STEP="the device goes away mid-battle"
+command -v pulseaudio >/dev/null || fail "pulseaudio is not installed (tools/install-deps test installs it)"
+pulse=$(mktemp -d /tmp/glossavo-pulse-XXXXXX)
+HOME=$pulse XDG_RUNTIME_DIR=$pulse PULSE_RUNTIME_PATH=$pulse/run pulseaudio --daemonize=no --exit-idle-time=-1 -n \
+  --load="module-null-sink" --load="module-native-protocol-unix socket=$pulse/native auth-anonymous=1" \
+  >"$ARTIFACTS/pulse.log" 2>&1 &
+pulse_pid=$!
+for _ in $(seq 50); do [ -S "$pulse/native" ] && break; sleep 0.1; done
+[ -S "$pulse/native" ] || fail "the test's sound server did not start: $(tail -n 3 "$ARTIFACTS/pulse.log")"
+: >"$ARTIFACTS/game.log"
+export SDL_AUDIODRIVER=pulseaudio PULSE_SERVER=unix:$pulse/native
+GAME_ARGS=(--learn)
+start_game
+wait_window 900x600
+open_battle "$WINDOW"
+battle=$WINDOW
+drive keydown space
+sleep 1
+kill "$pulse_pid"
+wait "$pulse_pid" 2>/dev/null || true
+rm -rf "$pulse"
+sleep 2
+drive keyup space
+game_running || fail "the game ended when its sound device went away"
+screenshot "$battle" after-unplug
+ship=$(count_colour after-unplug 600x800+0+0 '#FF4C4C')
+[ "$ship" -ge 30 ] || fail "no battle on screen after the sound device went away: $ship wing-tip pixels"
+grep -q "without sound" "$ARTIFACTS/game.log" && [ "$(grep -c . "$ARTIFACTS/game.log")" -eq 1 ] ||
+  fail "not one line about the device going away: $(cat "$ARTIFACTS/game.log")"
+echo "device gone: '$(cat "$ARTIFACTS/game.log")' and the battle goes on"
