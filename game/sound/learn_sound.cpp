@@ -194,6 +194,10 @@ bool startLearnSound(bool muted) {
     for (int e = 0; e < sound::kEffectCount; ++e)
       if (!s.effects[e])
         s.effects[e] = std::make_shared<const Pcm>(sound::synthesiseEffect(static_cast<Effect>(e)));
+    if (!sound::speechAvailable())
+      say(tr(
+          "The words cannot be spoken: the voice (the libflite1 package) is not installed. The other sounds "
+          "play on."));
     s.stopping = false;
     s.worker = std::thread(speechThread);
     s.started = true;

@@ -1,6 +1,12 @@
 // Flite gives 16 kHz samples with a pause at each end; these are trimmed, so that the word
 // starts as soon as it is played, and raised to the output's rate.
+//
+// Flite is loaded when the first word is asked for, not linked: its voice is large (some 48,000
+// relocations, about a millisecond), and the game without --learn should not start any slower
+// for a voice it never uses.
 #include "sound/speech.h"
+
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,14 +15,45 @@
 
 extern "C" {
 #include <flite/flite.h>
-cst_voice* register_cmu_us_slt(const char* voxdir);
 }
 
 namespace sound {
 
 namespace {
+// The four calls the game makes, from the voice's library (which brings Flite's own with it).
+struct Flite {
+  bool tried = false;
+  int (*init)() = nullptr;
+  cst_voice* (*registerVoice)(const char* voxdir) = nullptr;
+  cst_wave* (*textToWave)(const char* text, cst_voice* voice) = nullptr;
+  void (*deleteWave)(cst_wave* wave) = nullptr;
+  cst_voice* voice = nullptr;
+};
+
 std::mutex fliteMutex;  // Flite's voice and lexicon are shared state: one synthesis at a time
-cst_voice* voice = nullptr;
+Flite flite;
+
+template <typename Function>
+void find(void* library, const char* name, Function& function) {
+  function = reinterpret_cast<Function>(dlsym(library, name));  // NOLINT: how dlsym is used
+}
+
+// With fliteMutex held. Loads Flite and its voice once; whether they are there.
+bool loadFlite() {
+  if (flite.tried) return flite.voice != nullptr;
+  flite.tried = true;
+  void* library = dlopen("libflite_cmu_us_slt.so.1", RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) library = dlopen("libflite_cmu_us_slt.so", RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) return false;
+  find(library, "flite_init", flite.init);
+  find(library, "register_cmu_us_slt", flite.registerVoice);
+  find(library, "flite_text_to_wave", flite.textToWave);
+  find(library, "delete_wave", flite.deleteWave);
+  if (!flite.init || !flite.registerVoice || !flite.textToWave || !flite.deleteWave) return false;
+  flite.init();
+  flite.voice = flite.registerVoice(nullptr);
+  return flite.voice != nullptr;
+}
 
 bool isSpeakable(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '\'' || c == '-';
@@ -49,16 +86,9 @@ std::string speakableText(const std::string& entry) {
 bool synthesiseSpeech(const std::string& text, Pcm& out) {
   out.samples.clear();
   if (text.empty()) return false;
-  cst_wave* wave = nullptr;
-  {
-    std::lock_guard<std::mutex> lock(fliteMutex);
-    if (voice == nullptr) {
-      flite_init();
-      voice = register_cmu_us_slt(nullptr);
-      if (voice == nullptr) return false;
-    }
-    wave = flite_text_to_wave(text.c_str(), voice);
-  }
+  std::lock_guard<std::mutex> lock(fliteMutex);
+  if (!loadFlite()) return false;
+  cst_wave* wave = flite.textToWave(text.c_str(), flite.voice);
   if (wave == nullptr) return false;
   int first = 0, end = 0;
   audibleSpan(*wave, first, end);
@@ -83,8 +113,13 @@ bool synthesiseSpeech(const std::string& text, Pcm& out) {
       out.samples[i] = static_cast<int16_t>(std::lround(v * scale));
     }
   }
-  delete_wave(wave);
+  flite.deleteWave(wave);
   return !out.samples.empty();
+}
+
+bool speechAvailable() {
+  std::lock_guard<std::mutex> lock(fliteMutex);
+  return loadFlite();
 }
 
 }  // namespace sound

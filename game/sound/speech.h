@@ -17,4 +17,7 @@ std::string speakableText(const std::string& entry);
 // from any thread; calls are taken one at a time.
 bool synthesiseSpeech(const std::string& text, Pcm& out);
 
+// Whether Flite and its voice could be loaded (the libflite1 package); loads them if not yet.
+bool speechAvailable();
+
 }  // namespace sound
