@@ -45,7 +45,10 @@ double latencyOf(const std::string& word) {
   return std::chrono::duration<double>(status.lastWordLatency).count();
 }
 
-void report(benchmark::State& state, double worst) { state.counters["worst_ms"] = worst * 1000; }
+void report(benchmark::State& state, double worst, int over = -1) {
+  state.counters["worst_ms"] = worst * 1000;
+  if (over >= 0) state.counters["over_50ms"] = over;  // how many of the words waited longer
+}
 
 void BM_SynthesiseWord(benchmark::State& state) {
   double worst = 0;
@@ -70,12 +73,14 @@ void BM_FirstTimeWordToFirstSample(benchmark::State& state) {
     return;
   }
   double worst = 0;
+  int over = 0;
   for (auto _ : state) {
     const double latency = latencyOf(fullEnglish[nextWord()]);
     worst = std::max(worst, latency);
+    over += latency > 0.050;
     state.SetIterationTime(latency);
   }
-  report(state, worst);
+  report(state, worst, over);
   stopLearnSound();
 }
 BENCHMARK(BM_FirstTimeWordToFirstSample)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
@@ -88,15 +93,17 @@ void BM_FirstTimeWordWhileOthersAreMade(benchmark::State& state) {
     return;
   }
   double worst = 0;
+  int over = 0;
   for (auto _ : state) {
     for (int i = 0; i < 5; ++i) prepareWord(fullEnglish[nextWord()]);
     std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the first is being made
     const double latency = latencyOf(fullEnglish[nextWord()]);
     worst = std::max(worst, latency);
+    over += latency > 0.050;
     state.SetIterationTime(latency);
     while (learnSoundStatus().wordsWaiting) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  report(state, worst);
+  report(state, worst, over);
   stopLearnSound();
 }
 BENCHMARK(BM_FirstTimeWordWhileOthersAreMade)
