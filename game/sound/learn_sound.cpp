@@ -106,9 +106,16 @@ void startWord(State& s, const std::shared_ptr<const Pcm>& pcm, Clock::time_poin
 
 void speechThread() {
   State& s = state();
-  Pcm warmUp;  // Flite's voice is loaded here, before the first word is asked for
+  // The effects first (some 7 ms, here rather than before the window opens), then a word, so
+  // that Flite's first call is not a learner's.
+  std::array<std::shared_ptr<const Pcm>, sound::kEffectCount> effects;
+  for (size_t e = 0; e < effects.size(); ++e)
+    effects[e] = std::make_shared<const Pcm>(sound::synthesiseEffect(static_cast<Effect>(e)));
+  Pcm warmUp;
   sound::synthesiseSpeech("a", warmUp);
   std::unique_lock<std::mutex> guard(s.lock);
+  for (size_t e = 0; e < effects.size(); ++e)
+    if (!s.effects[e]) s.effects[e] = effects[e];
   for (;;) {
     s.wake.wait(guard, [&s] { return s.stopping || s.speakPending || !s.toPrepare.empty(); });
     if (s.stopping) return;
@@ -191,9 +198,6 @@ bool startLearnSound(bool muted) {
   State& s = state();
   std::unique_lock<std::mutex> guard(s.lock);
   if (!s.started) {
-    for (int e = 0; e < sound::kEffectCount; ++e)
-      if (!s.effects[e])
-        s.effects[e] = std::make_shared<const Pcm>(sound::synthesiseEffect(static_cast<Effect>(e)));
     if (!sound::speechAvailable())
       say(tr(
           "The words cannot be spoken: the voice (the libflite1 package) is not installed. The other sounds "

@@ -20,10 +20,10 @@ namespace Start {
 struct Screen;
 }
 
-// Makes the effects, starts the speech thread and opens the audio device (muted: the device
-// waits until sound is unmuted). A device that cannot be opened, or a driver that plays nothing
-// (SDL_AUDIODRIVER=dummy), is said in one line on stderr, and false comes back: the game plays
-// on silently.
+// Starts the speech thread (which makes the effects first) and opens the audio device (muted:
+// the device waits until sound is unmuted). A device that cannot be opened, or a driver that
+// plays nothing (SDL_AUDIODRIVER=dummy), is said in one line on stderr, and false comes back:
+// the game plays on silently. Without Flite's voice, one line says so and the effects play.
 bool startLearnSound(bool muted);
 // Muting stops what is playing and closes the device; unmuting opens it again.
 void setLearnSoundMuted(bool muted);
