@@ -8,17 +8,31 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh" "$1"
 need_display
+WM_PID=
+trap 'status=$?; stop_wm; (exit $status); cleanup' EXIT
 
 # audio_frames FILE: how many stereo frames the file holds now.
 audio_frames() { echo $(($(stat -c %s "$1" 2>/dev/null || echo 0) / 4)); }
 
-# heard FILE FROM: "START LENGTH" in seconds of the sound above the floor after frame FROM, or
-# "none".
+# heard FILE FROM: "START LENGTH PARTS" of the sound above the floor after frame FROM: seconds
+# from FROM to the first loud sample, seconds to the last, and how many parts it has (stretches
+# apart by more than 0.15 s of quiet); or "none".
 heard() {
   od -An -v -td2 -w4 -j $(($2 * 4)) "$1" 2>/dev/null | awk '
     { v = ($1 < 0 ? -$1 : $1); w = ($2 < 0 ? -$2 : $2)
-      if (v > 200 || w > 200) { if (first == "") first = NR; last = NR } }
-    END { if (first == "") print "none"; else printf "%.3f %.3f\n", first / 44100, (last - first) / 44100 }'
+      if (v > 200 || w > 200) { if (first == "" || NR - last > 6615) parts++; if (first == "") first = NR; last = NR } }
+    END { if (first == "") print "none"; else printf "%.3f %.3f %d\n", first / 44100, (last - first) / 44100, parts }'
+}
+
+# expect_a_word FILE FROM: one word's length of sound in FILE after frame FROM, in one part.
+expect_a_word() {
+  local start length parts
+  read -r start length parts <<<"$(heard "$1" "$2")"
+  [ "$start" != none ] || fail "nothing was heard after the pointer stopped a word"
+  [ "$parts" -eq 1 ] || fail "$parts sounds after one stop, not one word"
+  awk -v l="$length" 'BEGIN { exit !(l >= 0.2 && l <= 2.5) }' ||
+    fail "the sound after the stop lasts $length s, not a word's 0.2 to 2.5 s"
+  echo "spoken: from $start s after the pointer began to move, $length s long"
 }
 
 # stop_a_word WINDOW: rests the pointer a little ahead of the topmost word until the word reaches
@@ -57,11 +71,7 @@ before=$(audio_frames "$SDL_DISKAUDIOFILE")
 [ "$(heard "$SDL_DISKAUDIOFILE" 0)" = none ] || fail "sound before any word was stopped: $(heard "$SDL_DISKAUDIOFILE" 0)"
 stop_a_word "$start_window"
 sleep 2.5  # the word is spoken, and then the pointer rests on: nothing more
-read -r start length <<<"$(heard "$SDL_DISKAUDIOFILE" "$before")"
-[ "$start" != none ] || fail "nothing was heard after the pointer stopped a word"
-awk -v l="$length" 'BEGIN { exit !(l >= 0.2 && l <= 2.5) }' ||
-  fail "the sound after the stop lasts $length s, not a word's 0.2 to 2.5 s"
-echo "spoken: from $start s after the pointer began to move, $length s long"
+expect_a_word "$SDL_DISKAUDIOFILE" "$before"
 grep -q "without sound" "$ARTIFACTS/game.log" && fail "the disk device was refused: $(cat "$ARTIFACTS/game.log")"
 
 STEP="a battle with sound replays exactly"
@@ -75,6 +85,21 @@ stop_game
 "$BUILD_DIR/glossavo-trace" --replay "$ARTIFACTS/learn.rec" --verify >"$ARTIFACTS/verify.log" 2>&1 ||
   fail "the session with sound does not replay: $(tail -n 1 "$ARTIFACTS/verify.log")"
 echo "replay: $(tail -n 1 "$ARTIFACTS/verify.log")"
+
+STEP="a stopped word is spoken, under a window manager"
+start_wm
+export SDL_DISKAUDIOFILE=$ARTIFACTS/spoken-wm.raw
+GAME_ARGS=(--learn)
+start_game
+wait_window 900x600
+sleep 1
+before=$(audio_frames "$SDL_DISKAUDIOFILE")
+stop_a_word "$WINDOW"
+sleep 2.5
+expect_a_word "$SDL_DISKAUDIOFILE" "$before"
+stop_game
+stop_wm
+WM_PID=
 
 STEP="--mute"
 export SDL_DISKAUDIOFILE=$ARTIFACTS/muted.raw
