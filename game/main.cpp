@@ -8,11 +8,13 @@
 #include <string>
 
 #include "learning.h"
+#include "listeners.h"
 #include "messages.h"
 #include "options.h"
 #include "outer_loop.h"
 #include "progress.h"
 #include "session.h"
+#include "sound/learn_sound.h"
 #include "word_list.h"
 
 namespace {
@@ -46,7 +48,13 @@ CycleHooks learningHooks(const Options& options) {
   learning.learner = options.learner;
   learning.level = options.level;
   learning.list = learn::listName(options.wordsFile);
-  return learn::startLearning(learning);
+  CycleHooks hooks = learn::startLearning(learning);
+  // Sound only listens: to the battle's events through the learning layer, and to each
+  // start-screen frame for the word the pointer stops on.
+  startLearnSound(options.mute);
+  learn::addBattleListener(soundOnBattleEvent);
+  addLearnSoundHooks(hooks);
+  return hooks;
 }
 }  // namespace
 

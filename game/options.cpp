@@ -62,6 +62,8 @@ Options parseOptions(int argc, const char* const argv[]) {
       options.help = true;
     } else if (std::strcmp(arg, "--version") == 0) {
       options.version = true;
+    } else if (std::strcmp(arg, "--mute") == 0) {
+      options.mute = true;
     } else if (std::strcmp(arg, "--words") == 0 || std::strncmp(arg, "--words=", 8) == 0) {
       const char* file = arg[7] == '=' ? arg + 8 : (i + 1 < argc ? argv[++i] : "");
       if (*file == '\0')
@@ -97,6 +99,7 @@ Options parseOptions(int argc, const char* const argv[]) {
     options.error = "--learn and --replay cannot be used together (a replay saves nothing)";
   if (options.error.empty() && options.holdAt > 0 && options.replayFile.empty())
     options.error = "--hold-at goes with --replay";
+  if (options.error.empty() && options.mute && !options.learn) options.error = "--mute goes with --learn";
   return options;
 }
 
@@ -104,7 +107,7 @@ std::string helpText() {
   return "Usage: glossavo [--help | --version]\n"
          "       glossavo [--words FILE] [--record FILE]\n"
          "       glossavo [--words FILE] --replay FILE [--hold-at N]\n"
-         "       glossavo --learn [--learner NAME] [--level 1|2|3]\n"
+         "       glossavo --learn [--learner NAME] [--level 1|2|3] [--mute]\n"
          "                [--words FILE] [--record FILE]\n"
          "       glossavo --progress [--learner NAME] [--chart FILE.png]\n"
          "       glossavo --export-missed FILE.csv [--learner NAME]\n"
@@ -121,7 +124,9 @@ std::string helpText() {
          "Learning (the desktop menu starts the game this way):\n"
          "  --learn           keep your progress: each battle reviews the words you are\n"
          "                    due to revise and those you missed, then new ones; a wrong\n"
-         "                    hit shows both pairs\n"
+         "                    hit shows both pairs; each English word is spoken when\n"
+         "                    the pointer stops it and after each hit\n"
+         "  --mute            with --learn: no sound\n"
          "  --learner NAME    whose progress (default: your user name)\n"
          "  --level 1|2|3     1 and 2 are gentler, 3 is the game as it is (remembered)\n"
          "  --progress        print your progress and exit; with --chart FILE.png, draw it\n"

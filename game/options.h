@@ -25,6 +25,7 @@ struct Options {
   bool progress = false;     // --progress
   std::string chartFile;     // --chart FILE.png, with --progress
   std::string exportMissed;  // --export-missed FILE.csv
+  bool mute = false;         // --mute: with --learn, no sound
   std::string error;         // a known option used wrongly; the program says it and exits with 2
 };
 

@@ -82,6 +82,30 @@ TEST(Options, HelpFitsATerminalAndTheVersionIsOneLine) {
   EXPECT_EQ(version.find('\n'), version.size() - 1) << version;
 }
 
+TEST(Options, LearnTurnsSoundOnAndMuteGoesWithIt) {
+  struct Case {
+    std::vector<const char*> args;
+    bool learn;
+    bool mute;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{}, false, false, ""},
+      {{"--learn"}, true, false, ""},
+      {{"--mute", "--learn"}, true, true, ""},
+      {{"--learn", "--record", "s.rec", "--mute"}, true, true, ""},
+      {{"--mute"}, false, true, "--mute goes with --learn"},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const char* arg : c.args) shown += std::string(" '") + arg + "'";
+    const Options options = parse(c.args);
+    EXPECT_EQ(options.learn, c.learn) << "arguments:" << shown;
+    EXPECT_EQ(options.mute, c.mute) << "arguments:" << shown;
+    EXPECT_EQ(options.error, c.error) << "arguments:" << shown;
+  }
+}
+
 TEST(Options, RecordAndReplayTakeAFileAndAreRefusedWhenMisused) {
   struct Case {
     std::vector<const char*> args;
