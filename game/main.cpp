@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <string>
 
+#include "graphics.h"
 #include "options.h"
 #include "outer_loop.h"
+#include "platform.h"
 #include "session.h"
 #include "word_list.h"
 
@@ -46,6 +48,10 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "glossavo: %s\n", options.error.c_str());
     return 2;
   }
+  // The desktop knows the game's windows by the desktop entry's StartupWMClass and shows the ship.
+  IMAGE ship;
+  loadimage(&ship, "plan.png", 0, 0, false);
+  platform::set_window_identity("glossavo", &ship);
   if (!options.wordsFile.empty() && !loadWordListOption(options.wordsFile, stderr, "glossavo")) return 2;
   if (!options.replayFile.empty()) return replayInWindow(options);
   if (!options.recordFile.empty()) {

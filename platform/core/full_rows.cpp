@@ -1,75 +1,161 @@
-// Full-width rows held back until something else needs the canvas; see full_rows.h.
+// Changed rows, known segments and held full-width rows of the canvas; see full_rows.h.
 #include "full_rows.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
-
-#include "canvas.h"
-#include "damage.h"
-#include "device.h"
-#include "held_frame.h"
+#include <cstring>
 
 namespace core {
 
 namespace {
-constexpr int64_t kNotHeld = -1;  // no pixel value
+constexpr int64_t kNone = -1;  // no pixel value
 
-struct HeldRows {
-  cairo_surface_t* surface = nullptr;  // the canvas the rows belong to
-  std::vector<int64_t> color;          // per row: the pixel value it is to get, or kNotHeld
-  int first = 0, last = -1;            // the rows held, when first <= last
+struct Rows {
+  cairo_surface_t* surface = nullptr;       // the canvas's pixels this describes
+  double scale = 1;                         // its device pixels per game pixel
+  int width = 0, height = 0, across = 0;    // in device pixels; segments across
+  std::vector<int> changedFrom, changedTo;  // per row: the changed pixels, none when from > to
+  std::vector<int64_t> known;               // per segment of a row: the value it holds, or kNone
+  std::vector<int64_t> held;                // per row: the value it is to get, or kNone
+  int firstHeld = 0, lastHeld = -1;         // the rows held, when firstHeld <= lastHeld
 };
+Rows gRows;
 
-HeldRows gHeld;
+void mark_changed(Rows& r, int y, int x0, int x1) {
+  r.changedFrom[y] = std::min(r.changedFrom[y], x0);
+  r.changedTo[y] = std::max(r.changedTo[y], x1);
+}
+
+Rows& current() { return gRows; }
+
+// Writes one value into whole segments at a time: a loop of a fixed count the compiler turns into
+// wide stores (black, the clear's value, is a plain memset).
+void fill_row(uint32_t* from, uint32_t* to, uint32_t value) {
+  if (value == 0) {
+    std::memset(from, 0, size_t(to - from) * 4);
+    return;
+  }
+  for (; to - from >= kKnownSegment; from += kKnownSegment)
+    for (int i = 0; i < kKnownSegment; ++i) from[i] = value;
+  for (; from < to; ++from) *from = value;
+}
+
+// Paints row y with one value, skipping the segments known to hold it already.
+void paint_full_row(Rows& r, uint32_t* pixels, int y, uint32_t value) {
+  int64_t* known = r.known.data() + size_t(y) * r.across;
+  for (int s = 0; s < r.across;) {
+    if (known[s] == value) {
+      ++s;
+      continue;
+    }
+    int first = s;
+    for (; s < r.across && known[s] != value; ++s) known[s] = value;
+    int x0 = first * kKnownSegment, x1 = std::min(s * kKnownSegment, r.width);
+    fill_row(pixels + x0, pixels + x1, value);
+    mark_changed(r, y, x0, x1 - 1);
+  }
+}
 }  // namespace
 
+void follow_canvas(cairo_surface_t* surface, double scale) {
+  Rows& r = gRows;
+  r.surface = surface;
+  r.scale = scale;
+  r.width = surface ? cairo_image_surface_get_width(surface) : 0;
+  r.height = surface ? cairo_image_surface_get_height(surface) : 0;
+  r.across = (r.width + kKnownSegment - 1) / kKnownSegment;
+  r.changedFrom.assign(r.height, 0);
+  r.changedTo.assign(r.height, r.width - 1);
+  r.known.assign(size_t(r.across) * r.height, kNone);
+  r.held.assign(r.height, kNone);
+  r.firstHeld = 0;
+  r.lastHeld = -1;
+}
+
+void damage_box(int x0, int y0, int x1, int y1) {
+  Rows& r = current();
+  // Game pixels -> device pixels, with the partly covered ones.
+  double scale = r.scale;
+  if (scale != 1) {
+    x0 = static_cast<int>(x0 * scale) - 1, y0 = static_cast<int>(y0 * scale) - 1;
+    x1 = static_cast<int>((x1 + 1) * scale) + 1, y1 = static_cast<int>((y1 + 1) * scale) + 1;
+  }
+  x0 = std::max(x0, 0);
+  y0 = std::max(y0, 0);
+  x1 = std::min(x1, r.width - 1);
+  y1 = std::min(y1, r.height - 1);
+  if (x0 > x1 || y0 > y1) return;
+  int s0 = x0 / kKnownSegment, s1 = x1 / kKnownSegment;
+  for (int y = y0; y <= y1; ++y) {
+    mark_changed(r, y, x0, x1);
+    int64_t* known = r.known.data() + size_t(y) * r.across;
+    for (int s = s0; s <= s1; ++s) known[s] = kNone;
+  }
+}
+
+void damage_all() {
+  Rows& r = current();
+  std::fill(r.changedFrom.begin(), r.changedFrom.end(), 0);
+  std::fill(r.changedTo.begin(), r.changedTo.end(), r.width - 1);
+  std::fill(r.known.begin(), r.known.end(), kNone);
+}
+
 void hold_full_rows(int y0, int y1, uint32_t value) {
-  cairo_surface_t* surface = canvas().dc->surface;
-  int height = canvas().getheight();
-  if (y0 < 0) y0 = 0;
-  if (y1 > height - 1) y1 = height - 1;
+  Rows& r = current();
+  y0 = std::max(y0, 0);
+  y1 = std::min(y1, r.height - 1);
   if (y0 > y1) return;
-  if (gHeld.surface != surface) {
-    settle_full_rows();
-    gHeld.surface = surface;
-  }
-  if (gHeld.color.size() != size_t(height)) {
-    settle_full_rows();
-    gHeld.color.assign(height, kNotHeld);
-  }
-  if (gHeld.first > gHeld.last) {
-    gHeld.first = y0;
-    gHeld.last = y1;
+  if (r.firstHeld > r.lastHeld) {
+    r.firstHeld = y0;
+    r.lastHeld = y1;
   } else {
-    if (y0 < gHeld.first) gHeld.first = y0;
-    if (y1 > gHeld.last) gHeld.last = y1;
+    r.firstHeld = std::min(r.firstHeld, y0);
+    r.lastHeld = std::max(r.lastHeld, y1);
   }
-  for (int y = y0; y <= y1; ++y) gHeld.color[y] = value;
+  for (int y = y0; y <= y1; ++y) r.held[y] = value;
 }
 
 void settle_full_rows() {
-  await_present();  // the window server may still be reading the pixels
-  draw_held_calls();
-  if (gHeld.first > gHeld.last) return;
-  int first = gHeld.first, last = gHeld.last;
-  gHeld.first = 0;
-  gHeld.last = -1;
-  // Rows held for a canvas that has since been replaced are dropped with it.
-  IMAGE& image = canvas();
-  if (!image.dc || image.dc->surface != gHeld.surface) {
-    gHeld.color.assign(gHeld.color.size(), kNotHeld);
-    return;
-  }
-  cairo_surface_flush(gHeld.surface);
-  unsigned char* data = cairo_image_surface_get_data(gHeld.surface);
-  int stride = cairo_image_surface_get_stride(gHeld.surface);
+  Rows& r = current();
+  if (r.firstHeld > r.lastHeld) return;
+  int first = r.firstHeld, last = r.lastHeld;
+  r.firstHeld = 0;
+  r.lastHeld = -1;
+  cairo_surface_flush(r.surface);
+  unsigned char* data = cairo_image_surface_get_data(r.surface);
+  int stride = cairo_image_surface_get_stride(r.surface);
   for (int y = first; y <= last; ++y) {
-    if (gHeld.color[y] != kNotHeld)
-      paint_full_row(reinterpret_cast<uint32_t*>(data + size_t(y) * stride), y,
-                     static_cast<uint32_t>(gHeld.color[y]));
-    gHeld.color[y] = kNotHeld;
+    if (r.held[y] != kNone)
+      paint_full_row(r, reinterpret_cast<uint32_t*>(data + size_t(y) * stride), y,
+                     static_cast<uint32_t>(r.held[y]));
+    r.held[y] = kNone;
   }
-  cairo_surface_mark_dirty_rectangle(gHeld.surface, 0, first, image.getwidth(), last - first + 1);
+  cairo_surface_mark_dirty_rectangle(r.surface, 0, first, r.width, last - first + 1);
+}
+
+std::vector<ChangedRect> take_changed_rects() {
+  // The X server pays for each rectangle as well as for each pixel: changed rows up to
+  // kJoinGap rows apart go as one rectangle across all their spans.
+  constexpr int kJoinGap = 16;
+  settle_full_rows();
+  Rows& r = current();
+  std::vector<ChangedRect> rects;
+  int lastY = -kJoinGap - 2;
+  for (int y = 0; y < r.height; ++y) {
+    int x0 = r.changedFrom[y], x1 = r.changedTo[y];
+    if (x0 > x1) continue;
+    if (!rects.empty() && y - lastY <= kJoinGap) {
+      ChangedRect& c = rects.back();
+      int left = std::min(c.x, x0), right = std::max(c.x + c.w - 1, x1);
+      c = {left, c.y, right - left + 1, y - c.y + 1};
+    } else {
+      rects.push_back({x0, y, x1 - x0 + 1, 1});
+    }
+    lastY = y;
+  }
+  std::fill(r.changedFrom.begin(), r.changedFrom.end(), r.width);
+  std::fill(r.changedTo.begin(), r.changedTo.end(), -1);
+  return rects;
 }
 }  // namespace core
