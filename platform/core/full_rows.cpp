@@ -12,19 +12,19 @@ namespace {
 constexpr int64_t kNone = -1;  // no pixel value
 
 struct Rows {
-  cairo_surface_t* surface = nullptr;       // the canvas's pixels this describes
-  double scale = 1;                         // its device pixels per game pixel
-  int width = 0, height = 0, across = 0;    // in device pixels; segments across
-  std::vector<int> changedFrom, changedTo;  // per row: the changed pixels, none when from > to
-  std::vector<int64_t> known;               // per segment of a row: the value it holds, or kNone
-  std::vector<int64_t> held;                // per row: the value it is to get, or kNone
-  int firstHeld = 0, lastHeld = -1;         // the rows held, when firstHeld <= lastHeld
+  cairo_surface_t* surface = nullptr;     // the canvas's pixels this describes
+  double scale = 1;                       // its device pixels per game pixel
+  int width = 0, height = 0, across = 0;  // in device pixels; segments across
+  std::vector<uint8_t> changed;           // per segment of a row: drawn on since the last present
+  std::vector<int64_t> known;             // per segment of a row: the value it holds, or kNone
+  std::vector<int64_t> held;              // per row: the value it is to get, or kNone
+  int firstHeld = 0, lastHeld = -1;       // the rows held, when firstHeld <= lastHeld
 };
 Rows gRows;
 
 void mark_changed(Rows& r, int y, int x0, int x1) {
-  r.changedFrom[y] = std::min(r.changedFrom[y], x0);
-  r.changedTo[y] = std::max(r.changedTo[y], x1);
+  uint8_t* row = r.changed.data() + size_t(y) * r.across;
+  for (int s = x0 / kKnownSegment; s <= x1 / kKnownSegment; ++s) row[s] = 1;
 }
 
 Rows& current() { return gRows; }
@@ -65,8 +65,7 @@ void follow_canvas(cairo_surface_t* surface, double scale) {
   r.width = surface ? cairo_image_surface_get_width(surface) : 0;
   r.height = surface ? cairo_image_surface_get_height(surface) : 0;
   r.across = (r.width + kKnownSegment - 1) / kKnownSegment;
-  r.changedFrom.assign(r.height, 0);
-  r.changedTo.assign(r.height, r.width - 1);
+  r.changed.assign(size_t(r.across) * r.height, 1);
   r.known.assign(size_t(r.across) * r.height, kNone);
   r.held.assign(r.height, kNone);
   r.firstHeld = 0;
@@ -88,16 +87,18 @@ void damage_box(int x0, int y0, int x1, int y1) {
   if (x0 > x1 || y0 > y1) return;
   int s0 = x0 / kKnownSegment, s1 = x1 / kKnownSegment;
   for (int y = y0; y <= y1; ++y) {
-    mark_changed(r, y, x0, x1);
+    uint8_t* changed = r.changed.data() + size_t(y) * r.across;
     int64_t* known = r.known.data() + size_t(y) * r.across;
-    for (int s = s0; s <= s1; ++s) known[s] = kNone;
+    for (int s = s0; s <= s1; ++s) {
+      changed[s] = 1;
+      known[s] = kNone;
+    }
   }
 }
 
 void damage_all() {
   Rows& r = current();
-  std::fill(r.changedFrom.begin(), r.changedFrom.end(), 0);
-  std::fill(r.changedTo.begin(), r.changedTo.end(), r.width - 1);
+  std::fill(r.changed.begin(), r.changed.end(), 1);
   std::fill(r.known.begin(), r.known.end(), kNone);
 }
 
@@ -135,27 +136,48 @@ void settle_full_rows() {
 }
 
 std::vector<ChangedRect> take_changed_rects() {
-  // The X server pays for each rectangle as well as for each pixel: changed rows up to
-  // kJoinGap rows apart go as one rectangle across all their spans.
-  constexpr int kJoinGap = 16;
+  // The X server pays for each rectangle as well as for each pixel: past kMostRects the changed
+  // rows go as one rectangle for every kBand rows, across all their changed segments.
+  constexpr size_t kMostRects = 64;
+  constexpr int kBand = 16;
   settle_full_rows();
   Rows& r = current();
   std::vector<ChangedRect> rects;
-  int lastY = -kJoinGap - 2;
-  for (int y = 0; y < r.height; ++y) {
-    int x0 = r.changedFrom[y], x1 = r.changedTo[y];
-    if (x0 > x1) continue;
-    if (!rects.empty() && y - lastY <= kJoinGap) {
-      ChangedRect& c = rects.back();
-      int left = std::min(c.x, x0), right = std::max(c.x + c.w - 1, x1);
-      c = {left, c.y, right - left + 1, y - c.y + 1};
-    } else {
-      rects.push_back({x0, y, x1 - x0 + 1, 1});
+  std::vector<size_t> open, nowOpen;  // the rectangles that reached the row above, and this one
+  for (int y = 0; y < r.height && rects.size() <= kMostRects; ++y) {
+    const uint8_t* row = r.changed.data() + size_t(y) * r.across;
+    nowOpen.clear();
+    for (int s = 0; s < r.across; ++s) {
+      if (!row[s]) continue;
+      int first = s;
+      while (s + 1 < r.across && row[s + 1]) ++s;
+      int x = first * kKnownSegment, w = std::min((s + 1) * kKnownSegment, r.width) - x;
+      // A run of segments the row above had too lengthens that rectangle.
+      auto same = std::find_if(open.begin(), open.end(),
+                               [&](size_t i) { return rects[i].x == x && rects[i].w == w; });
+      if (same != open.end()) {
+        ++rects[*same].h;
+        nowOpen.push_back(*same);
+      } else {
+        nowOpen.push_back(rects.size());
+        rects.push_back({x, y, w, 1});
+      }
     }
-    lastY = y;
+    std::swap(open, nowOpen);
   }
-  std::fill(r.changedFrom.begin(), r.changedFrom.end(), r.width);
-  std::fill(r.changedTo.begin(), r.changedTo.end(), -1);
+  if (rects.size() > kMostRects) {
+    rects.clear();
+    for (int top = 0; top < r.height; top += kBand) {
+      int bottom = std::min(top + kBand, r.height), first = r.across, last = -1;
+      for (int y = top; y < bottom; ++y)
+        for (int s = 0; s < r.across; ++s)
+          if (r.changed[size_t(y) * r.across + s]) first = std::min(first, s), last = std::max(last, s);
+      if (last < 0) continue;
+      int x = first * kKnownSegment;
+      rects.push_back({x, top, std::min((last + 1) * kKnownSegment, r.width) - x, bottom - top});
+    }
+  }
+  std::fill(r.changed.begin(), r.changed.end(), 0);
   return rects;
 }
 }  // namespace core

@@ -2,9 +2,9 @@
 // Internal to the platform layer: what drawing did to the canvas since the last present, and
 // full-width rows of one colour held back until something else needs the canvas.
 //
-// Changed rows: each row keeps the span of pixels drawn on since the last present, so that a
-// present sends the window only those rows (a standing start screen sends a few stars and a
-// title, not the whole picture).
+// Changed rows: each row keeps which of its kKnownSegment-pixel segments were drawn on since the
+// last present, so that a present sends the window only those (a standing start screen sends
+// its stars and drifting words, not its sky).
 //
 // Held rows: full-width rows drawn one after another (a sky of horizontal lines, each 3 pixels
 // thick, overlaps itself twice) are written only when something else needs the canvas, each
@@ -39,7 +39,8 @@ void hold_full_rows(int y0, int y1, uint32_t value);
 // Writes the held rows into the canvas. Everything that draws on the canvas, reads it, shows it
 // or replaces its pixels calls this first.
 void settle_full_rows();
-// What changed since the last present, as rectangles over the changed rows' spans (rows a few
-// apart joined into one); the whole canvas when it is new. Then nothing is changed.
+// What changed since the last present, as rectangles of changed segments (the same run of
+// segments in consecutive rows is one rectangle; with very many, a band of rows is one); the
+// whole canvas when it is new. Then nothing is changed.
 std::vector<ChangedRect> take_changed_rects();
 }  // namespace core
