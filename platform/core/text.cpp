@@ -55,7 +55,6 @@ struct Fonts {
   std::unordered_map<std::string, TextMask> masks;
   std::unordered_map<std::string, int> baselines;  // font (cache key of no text) -> pixels
   size_t maskBytes = 0;
-  uint64_t generation = 0;  // counts the times the cache started afresh
   PangoLayout* layoutSmooth = nullptr;
   PangoLayout* layoutSharp = nullptr;
 };
@@ -200,7 +199,6 @@ const TextMask& text_mask(const char* text) {
   if (f.maskBytes >= kMaxCachedBytes) {
     f.masks.clear();
     f.maskBytes = 0;
-    ++f.generation;
   }
 
   TextMask made;

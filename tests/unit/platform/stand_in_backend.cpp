@@ -7,6 +7,8 @@
 namespace standin {
 int keyQuestions = 0;
 bool keysDown[256] = {};
+int presents = 0;
+double rescaleAtNextPoll = 0;
 }  // namespace standin
 
 namespace {
@@ -15,8 +17,13 @@ double gScale = 1;
 void open(int, int) { core::set_window_scale(gScale); }
 void close() {}
 unsigned char* framebuffer(int, int, int*) { return nullptr; }
-void present(cairo_surface_t*, const std::vector<core::ChangedRect>&) {}
-void poll() {}
+void present(cairo_surface_t*, const std::vector<core::ChangedRect>&) { ++standin::presents; }
+void poll() {
+  if (standin::rescaleAtNextPoll <= 0) return;
+  double scale = standin::rescaleAtNextPoll;
+  standin::rescaleAtNextPoll = 0;
+  core::rescale_canvas(scale);
+}
 void wait(double) {}
 bool read_keys(bool down[256]) {
   ++standin::keyQuestions;
