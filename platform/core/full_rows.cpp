@@ -17,6 +17,7 @@ struct Rows {
   int width = 0, height = 0, across = 0;  // in device pixels; segments across
   std::vector<uint8_t> changed;           // per segment of a row: drawn on since the last present
   std::vector<int64_t> known;             // per segment of a row: the value it holds, or kNone
+  std::vector<int64_t> rowKnown;          // per row: the value all its segments hold, or kNone
   std::vector<int64_t> held;              // per row: the value it is to get, or kNone
   int firstHeld = 0, lastHeld = -1;       // the rows held, when firstHeld <= lastHeld
 };
@@ -43,6 +44,8 @@ void fill_row(uint32_t* from, uint32_t* to, uint32_t value) {
 
 // Paints row y with one value, skipping the segments known to hold it already.
 void paint_full_row(Rows& r, uint32_t* pixels, int y, uint32_t value) {
+  if (r.rowKnown[y] == value) return;  // a sky row nothing crossed since
+  r.rowKnown[y] = value;
   int64_t* known = r.known.data() + size_t(y) * r.across;
   for (int s = 0; s < r.across;) {
     if (known[s] == value) {
@@ -67,6 +70,7 @@ void follow_canvas(cairo_surface_t* surface, double scale) {
   r.across = (r.width + kKnownSegment - 1) / kKnownSegment;
   r.changed.assign(size_t(r.across) * r.height, 1);
   r.known.assign(size_t(r.across) * r.height, kNone);
+  r.rowKnown.assign(r.height, kNone);
   r.held.assign(r.height, kNone);
   r.firstHeld = 0;
   r.lastHeld = -1;
@@ -89,6 +93,7 @@ void damage_box(int x0, int y0, int x1, int y1) {
   for (int y = y0; y <= y1; ++y) {
     uint8_t* changed = r.changed.data() + size_t(y) * r.across;
     int64_t* known = r.known.data() + size_t(y) * r.across;
+    r.rowKnown[y] = kNone;
     for (int s = s0; s <= s1; ++s) {
       changed[s] = 1;
       known[s] = kNone;
@@ -100,6 +105,7 @@ void damage_all() {
   Rows& r = current();
   std::fill(r.changed.begin(), r.changed.end(), 1);
   std::fill(r.known.begin(), r.known.end(), kNone);
+  std::fill(r.rowKnown.begin(), r.rowKnown.end(), kNone);
 }
 
 void hold_full_rows(int y0, int y1, uint32_t value) {
@@ -146,6 +152,10 @@ std::vector<ChangedRect> take_changed_rects() {
   std::vector<size_t> open, nowOpen;  // the rectangles that reached the row above, and this one
   for (int y = 0; y < r.height && rects.size() <= kMostRects; ++y) {
     const uint8_t* row = r.changed.data() + size_t(y) * r.across;
+    if (y > 0 && std::memcmp(row, row - r.across, size_t(r.across)) == 0) {
+      for (size_t i : open) ++rects[i].h;  // the same runs as the row above
+      continue;
+    }
     nowOpen.clear();
     for (int s = 0; s < r.across; ++s) {
       if (!row[s]) continue;
