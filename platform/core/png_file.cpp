@@ -1,8 +1,8 @@
 // Decodes a PNG sprite file with libspng, within fixed bounds. The file is read whole through
 // read_regular_file (at most kMaxPngFileBytes); its chunk headers are walked first, so that a
-// lying length, a chunk past kMaxPngChunkBytes or more pixel data than the picture can need is
-// refused before anything is inflated. The pixels come out as cairo's own loader gives them
-// (16-bit samples cut to their high byte, no gamma, transparency applied, premultiplied alpha).
+// lying length, a chunk other than pixel data past kMaxPngChunkBytes, or more pixel data than
+// the picture can need is refused before anything is inflated. The pixels come out as cairo's own loader
+// gives them (16-bit samples cut to their high byte, no gamma, transparency applied, premultiplied alpha).
 #include "png_file.h"
 
 #include <spng.h>
@@ -61,12 +61,12 @@ std::string check_chunks(const std::string& file) {
     const char* type = reinterpret_cast<const char*>(bytes + at + 4);
     if (length > 0x7FFFFFFFu || length + 12ull > size - at)
       return "a chunk claims more bytes than the file holds";
-    if (length > kMaxPngChunkBytes) {
+    bool pixels = std::memcmp(type, "IDAT", 4) == 0;
+    if (length > kMaxPngChunkBytes && !pixels) {
       std::snprintf(line, sizeof line, "its %.4s chunk is too long", type);
       return line;
     }
-    if (std::memcmp(type, "IDAT", 4) == 0 && (pixelData += length) > most)
-      return "it holds more pixel data than its picture can need";
+    if (pixels && (pixelData += length) > most) return "it holds more pixel data than its picture can need";
     if (std::memcmp(type, "IEND", 4) == 0) return "";
     at += 12ull + length;
   }

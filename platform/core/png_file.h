@@ -13,10 +13,13 @@ namespace core {
 // sample. Decoded, it takes 64 MB.
 constexpr unsigned kMaxPngSide = 4096;
 constexpr unsigned long long kMaxPngPixels = 16000000;
-// No chunk longer than 32 MiB (a larger one is refused at its header, before it is read), and
-// no file larger than 64 MiB (refused before a byte is read): a load reads at most that.
+// No chunk but pixel data longer than 32 MiB (a larger one is refused at its header, before it
+// is decoded), and no file larger than 200 MiB, refused before a byte is read: the most pixel
+// data the largest accepted picture can need (16 million pixels at 64 bits, interlaced, stored
+// uncompressed: 192 MiB), with room for its other chunks. The file is read whole: a load holds
+// at most that besides the picture.
 constexpr size_t kMaxPngChunkBytes = size_t(32) << 20;
-constexpr size_t kMaxPngFileBytes = size_t(64) << 20;
+constexpr size_t kMaxPngFileBytes = size_t(200) << 20;
 
 // The picture in the PNG file at `path` as a new ARGB32 surface (premultiplied, as cairo's own
 // loader gives it), or null with the reason in `why`: the file cannot be read, is no PNG, claims
