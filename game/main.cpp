@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <string>
 
+#include "graphics.h"
 #include "learning.h"
 #include "listeners.h"
 #include "messages.h"
 #include "options.h"
 #include "outer_loop.h"
+#include "platform.h"
 #include "progress.h"
 #include "session.h"
 #include "sound/learn_sound.h"
@@ -66,6 +68,10 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "glossavo: %s\n", options.error.c_str());
     return 2;
   }
+  // The desktop knows the game's windows by the desktop entry's StartupWMClass and shows the ship.
+  IMAGE ship;
+  loadimage(&ship, "plan.png", 0, 0, false);
+  platform::set_window_identity("glossavo", &ship);
   if (!options.wordsFile.empty() && !loadWordListOption(options.wordsFile, stderr, "glossavo")) return 2;
   // The learning mode speaks the learner's language (the game as it is keeps its own text).
   if (options.learn || options.progress || !options.exportMissed.empty()) init_messages();

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -301,7 +302,19 @@ recording::Header currentHeader() {
 }
 
 bool startRecording(const std::string& path, std::time_t (*clock)(), std::string& error) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A file that holds anything already (an earlier recording, a word list named by mistake) is
+  // never written over: only a new or empty file takes the recording.
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  struct stat existing {};
+  if (fd >= 0 && fstat(fd, &existing) == 0 && S_ISREG(existing.st_mode) && existing.st_size > 0) {
+    close(fd);
+    char line[512];
+    std::snprintf(line, sizeof line,
+                  tr("will not record over '%s', which already holds something: name a new file"),
+                  path.c_str());
+    error = line;
+    return false;
+  }
   std::string header = recording::headerText(currentHeader());
   if (fd < 0 || !writeAll(fd, header.data(), header.size())) {
     error = "cannot create the recording '" + path + "': " + std::strerror(errno);

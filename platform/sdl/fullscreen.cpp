@@ -11,12 +11,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "core/backend.h"
 #include "core/canvas.h"
-#include "core/damage.h"
-#include "core/frame_diff.h"
 #include "desktop.h"
 #include "sdl/keys.h"
 #include "winshim.h"
@@ -49,8 +46,6 @@ double gAwaitUntil = 0;
 double gPlaceBackUntil = 0;
 bool gToggleWasDown = false;  // F11, or Alt+Enter, at the last key reading
 double gLastKeyRead = -1e9;
-core::FrameShadow gShown;  // what the full-screen window shows of the canvas
-bool gRepaint = true;      // the window must be painted whole (new, resized, uncovered)
 
 bool on_x11() {
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -137,7 +132,6 @@ void request_full_screen() {
   }
   gAwaitUntil = core::now_ms() + 1000;
   gActive = true;
-  gRepaint = true;
 }
 
 void enter() {
@@ -226,8 +220,6 @@ double window_opened(SDL_Window* window, int width, int height, double windowedS
   gPlaceBackUntil = 0;
   gWindowedScale = windowedScale;
   gActive = false;
-  gShown = {};
-  gRepaint = true;
   if (!gWanted) {
     remember_centre();
     gCanvasScale = windowedScale;
@@ -271,14 +263,12 @@ void note_window_event(const SDL_WindowEvent& event) {
   if (!gWindow || event.windowID != SDL_GetWindowID(gWindow)) return;
   switch (event.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-      gRepaint = true;
       if (gActive) {
         int w = 0, h = 0;
         SDL_GetWindowSize(gWindow, &w, &h);
         set_canvas_scale(canvas_scale_for(w, h));
       }
       break;
-    case SDL_WINDOWEVENT_EXPOSED: gRepaint = true; break;
     case SDL_WINDOWEVENT_MOVED: {
       if (gActive) break;
       SDL_Point centre;
@@ -314,42 +304,6 @@ void note_x11_event(const SDL_SysWMmsg* message) {
     return;
   }
   follow(full);
-}
-
-bool present(SDL_Window* window, cairo_surface_t* canvas) {
-  if (!gActive || window != gWindow) return false;
-  SDL_Surface* target = SDL_GetWindowSurface(window);
-  if (!target || target->format->BytesPerPixel != 4) return false;
-  int width = cairo_image_surface_get_width(canvas), height = cairo_image_surface_get_height(canvas);
-  int stride = cairo_image_surface_get_stride(canvas);
-  const unsigned char* pixels = cairo_image_surface_get_data(canvas);
-  int atX = (target->w - width) / 2, atY = (target->h - height) / 2;
-  if (gRepaint) {
-    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-    gShown = {};
-  }
-  std::vector<core::ChangedRect> changed =
-      core::diff_frame(gShown, pixels, width, height, stride, core::touched_segments(width, height));
-  std::vector<SDL_Rect> rects;
-  for (const core::ChangedRect& c : changed) {
-    // The part of the rectangle that lies on the window.
-    int x0 = std::max(c.x, -atX), y0 = std::max(c.y, -atY);
-    int x1 = std::min(c.x + c.w, target->w - atX), y1 = std::min(c.y + c.h, target->h - atY);
-    if (x0 >= x1 || y0 >= y1) continue;
-    SDL_ConvertPixels(
-        x1 - x0, y1 - y0, SDL_PIXELFORMAT_ARGB8888, pixels + size_t(y0) * stride + 4 * size_t(x0), stride,
-        target->format->format,
-        static_cast<unsigned char*>(target->pixels) + size_t(y0 + atY) * target->pitch + 4 * size_t(x0 + atX),
-        target->pitch);
-    rects.push_back({x0 + atX, y0 + atY, x1 - x0, y1 - y0});
-  }
-  if (gRepaint) {
-    SDL_UpdateWindowSurface(window);
-    gRepaint = false;
-  } else if (!rects.empty()) {
-    SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
-  }
-  return true;
 }
 
 }  // namespace sdlfull
