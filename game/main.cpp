@@ -49,11 +49,12 @@ CycleHooks learningHooks(const Options& options) {
   learn::LearnOptions learning;
   learning.learner = options.learner;
   learning.level = options.level;
+  learning.muted = options.mute;
   learning.list = learn::listName(options.wordsFile);
   CycleHooks hooks = learn::startLearning(learning);
   // Sound only listens: to the battle's events through the learning layer, and to each
   // start-screen frame for the word the pointer stops on.
-  startLearnSound(options.mute);
+  startLearnSound(learn::learningMuted());
   learn::addBattleListener(soundOnBattleEvent);
   addLearnSoundHooks(hooks);
   return hooks;

@@ -62,8 +62,8 @@ Options parseOptions(int argc, const char* const argv[]) {
       options.help = true;
     } else if (std::strcmp(arg, "--version") == 0) {
       options.version = true;
-    } else if (std::strcmp(arg, "--mute") == 0) {
-      options.mute = true;
+    } else if (std::strcmp(arg, "--mute") == 0 || std::strcmp(arg, "--unmute") == 0) {
+      options.mute = std::strcmp(arg, "--mute") == 0 ? 1 : 0;
     } else if (std::strcmp(arg, "--words") == 0 || std::strncmp(arg, "--words=", 8) == 0) {
       const char* file = arg[7] == '=' ? arg + 8 : (i + 1 < argc ? argv[++i] : "");
       if (*file == '\0')
@@ -99,7 +99,8 @@ Options parseOptions(int argc, const char* const argv[]) {
     options.error = "--learn and --replay cannot be used together (a replay saves nothing)";
   if (options.error.empty() && options.holdAt > 0 && options.replayFile.empty())
     options.error = "--hold-at goes with --replay";
-  if (options.error.empty() && options.mute && !options.learn) options.error = "--mute goes with --learn";
+  if (options.error.empty() && options.mute >= 0 && !options.learn)
+    options.error = std::string(options.mute ? "--mute" : "--unmute") + " goes with --learn";
   return options;
 }
 
@@ -107,7 +108,7 @@ std::string helpText() {
   return "Usage: glossavo [--help | --version]\n"
          "       glossavo [--words FILE] [--record FILE]\n"
          "       glossavo [--words FILE] --replay FILE [--hold-at N]\n"
-         "       glossavo --learn [--learner NAME] [--level 1|2|3] [--mute]\n"
+         "       glossavo --learn [--learner NAME] [--level 1|2|3] [--mute|--unmute]\n"
          "                [--words FILE] [--record FILE]\n"
          "       glossavo --progress [--learner NAME] [--chart FILE.png]\n"
          "       glossavo --export-missed FILE.csv [--learner NAME]\n"
@@ -126,7 +127,7 @@ std::string helpText() {
          "                    due to revise and those you missed, then new ones; a wrong\n"
          "                    hit shows both pairs; each English word is spoken when\n"
          "                    the pointer stops it and after each hit\n"
-         "  --mute            with --learn: no sound\n"
+         "  --mute, --unmute  with --learn: no sound, or sound again (remembered)\n"
          "  --learner NAME    whose progress (default: your user name)\n"
          "  --level 1|2|3     1 and 2 are gentler, 3 is the game as it is (remembered)\n"
          "  --progress        print your progress and exit; with --chart FILE.png, draw it\n"

@@ -25,7 +25,7 @@ struct Options {
   bool progress = false;     // --progress
   std::string chartFile;     // --chart FILE.png, with --progress
   std::string exportMissed;  // --export-missed FILE.csv
-  bool mute = false;         // --mute: with --learn, no sound
+  int mute = -1;             // with --learn: 1 --mute, 0 --unmute; -1 as the learner chose last
   std::string error;         // a known option used wrongly; the program says it and exits with 2
 };
 

@@ -54,6 +54,7 @@ struct Shown {
   int hovered = -1;  // the bank index the pointer rests on
 };
 Shown gShown;
+bool gMuted = false;
 std::vector<BattleObserver> gBattleListeners;
 std::vector<HoverListener> gHoverListeners;
 
@@ -416,6 +417,8 @@ std::string listName(const std::string& wordsFile) {
   return slash == std::string::npos ? wordsFile : wordsFile.substr(slash + 1);
 }
 
+bool learningMuted() { return gMuted; }
+
 CycleHooks startLearning(const LearnOptions& options) {
   gLive = new Live;  // for the rest of the process: the ending hook reads it
   Live& live = *gLive;
@@ -449,9 +452,11 @@ CycleHooks startLearning(const LearnOptions& options) {
   gShown.level = validLevel(options.level) ? options.level
                  : validLevel(store.level) ? store.level
                                            : kDefaultLevel;
+  gMuted = options.muted >= 0 ? options.muted != 0 : store.muted;
   if (live.saving) {
     startWriter(store);
     if (gShown.level != store.level) submitLevel(gShown.level);
+    if (gMuted != store.muted) submitMuted(gMuted);
     gEndingBefore = platform::set_ending_hook(onEnding);
     std::atexit(onExit);
   }

@@ -16,6 +16,7 @@ struct LearnOptions {
   std::string storePath;             // empty: defaultStorePath()
   std::string learner;               // empty: defaultLearnerName()
   int level = 0;                     // 0: the learner's remembered level
+  int muted = -1;                    // 1: --mute, 0: --unmute; -1: the learner's remembered choice
   std::string list;                  // the word list's name: "built-in" or the --words file's name
   std::time_t (*clock)() = nullptr;  // null: the calendar time (tests move it by days)
 };
@@ -24,6 +25,9 @@ struct LearnOptions {
 // sets the level and returns the hooks to run the outer loop with. A recording running now
 // gets the notes its replay needs (session::recordNote).
 CycleHooks startLearning(const LearnOptions& options);
+// Whether this learning session is silent: the option given, else the learner's remembered
+// choice (sound on for a new learner). Set by startLearning.
+bool learningMuted();
 // Commits what the store has been handed (the program's end does this by itself too).
 void finishLearning();
 

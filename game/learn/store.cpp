@@ -37,6 +37,8 @@ const char* const kMigrations[] = {
     " score INTEGER NOT NULL, hp_lost INTEGER NOT NULL, right_hits INTEGER NOT NULL,"
     " wrong_hits INTEGER NOT NULL, pairs TEXT NOT NULL);"
     "CREATE INDEX battles_by_learner ON battles(learner, started);",
+    // to 2: --mute remembered
+    "ALTER TABLE learners ADD COLUMN muted INTEGER NOT NULL DEFAULT 0;",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == kSchemaVersion, "one migration a version");
 
@@ -129,10 +131,10 @@ bool migrate(sqlite3* db, std::string& reason) {
     reason = tr("it was written by a newer Glossavo; update the game to use it");
     return false;
   }
+  // The caller holds the transaction: a store is at one version or the next, never between.
   for (; version < kSchemaVersion; ++version) {
-    if (!exec(db, kMigrations[version], reason)) return false;
     std::string set = "PRAGMA user_version = " + std::to_string(version + 1);
-    if (!exec(db, set.c_str(), reason)) return false;
+    if (!exec(db, kMigrations[version], reason) || !exec(db, set.c_str(), reason)) return false;
   }
   return true;
 }
@@ -147,7 +149,7 @@ bool findLearner(sqlite3* db, const std::string& name, bool create, Store& store
       return false;
     }
   }
-  Statement get(db, "SELECT id, level FROM learners WHERE name = ?1");
+  Statement get(db, "SELECT id, level, muted FROM learners WHERE name = ?1");
   get.text(1, name);
   int code = sqlite3_step(get.s);
   if (code == SQLITE_DONE) {
@@ -160,6 +162,7 @@ bool findLearner(sqlite3* db, const std::string& name, bool create, Store& store
   }
   store.learner = get.columnLong(0);
   store.level = get.columnInt(1);
+  store.muted = get.columnInt(2) != 0;
   return true;
 }
 
@@ -376,6 +379,13 @@ bool writeBattles(const Store& store, const std::vector<BattleRecord>& battles) 
   return true;
 }
 
+bool writeMuted(const Store& store, bool muted) {
+  Statement set(store.db, "UPDATE learners SET muted = ?1 WHERE id = ?2");
+  set.integer(1, muted ? 1 : 0);
+  set.integer(2, store.learner);
+  return sqlite3_step(set.s) == SQLITE_DONE;
+}
+
 bool writeLevel(const Store& store, int level) {
   Statement set(store.db, "UPDATE learners SET level = ?1 WHERE id = ?2");
   set.integer(1, level);
@@ -391,7 +401,8 @@ bool writeBatch(Store& store, const Batch& batch, std::string& reason) {
     return false;
   }
   bool ok = writePairs(store, batch.pairs) && writeBattles(store, batch.battles) &&
-            (batch.level == 0 || writeLevel(store, batch.level));
+            (batch.level == 0 || writeLevel(store, batch.level)) &&
+            (batch.muted < 0 || writeMuted(store, batch.muted != 0));
   if (ok && exec(db, "COMMIT", reason)) return true;
   reason = explain(db, sqlite3_extended_errcode(db), said(db));
   sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);

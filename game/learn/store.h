@@ -17,13 +17,14 @@ struct sqlite3;
 
 namespace learn {
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
 struct Store {
   sqlite3* db = nullptr;
   std::string path;
   long long learner = 0;  // the learner's row
   int level = 0;          // remembered; 0: none yet
+  bool muted = false;     // remembered: the learning session without sound
 };
 
 // $XDG_DATA_HOME/glossavo/progress.sqlite, else ~/.local/share/glossavo/progress.sqlite.
@@ -78,7 +79,8 @@ struct Batch {
   std::vector<PairChange> pairs;
   std::vector<BattleRecord> battles;  // written whole, over the row of the same id
   int level = 0;                      // not 0: the learner's level from now
-  bool empty() const { return pairs.empty() && battles.empty() && level == 0; }
+  int muted = -1;                     // 0 or 1: the learner's sound from now; -1: unchanged
+  bool empty() const { return pairs.empty() && battles.empty() && level == 0 && muted < 0; }
 };
 
 bool writeBatch(Store& store, const Batch& batch, std::string& reason);

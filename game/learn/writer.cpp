@@ -138,6 +138,14 @@ void submitLevel(int level) {
   ++gHanded;
 }
 
+void submitMuted(bool muted) {
+  if (!gWriter) return;
+  HeldSignals held;
+  std::lock_guard<std::mutex> lock(gWriter->mutex);
+  gWriter->pending.muted = muted ? 1 : 0;
+  ++gHanded;
+}
+
 void drainWriter() {
   if (!gWriter) return;
   HeldSignals held;

@@ -14,6 +14,7 @@ bool writerRunning();
 void submit(const PairChange& change);
 void submit(const BattleRecord& battle);
 void submitLevel(int level);
+void submitMuted(bool muted);
 // Waits until everything handed over so far is committed (or has failed).
 void drainWriter();
 // From a signal handler or the platform's ending hook: the same, waiting at most two seconds.

@@ -86,15 +86,17 @@ TEST(Options, LearnTurnsSoundOnAndMuteGoesWithIt) {
   struct Case {
     std::vector<const char*> args;
     bool learn;
-    bool mute;
+    int mute;
     const char* error;
   };
   const Case cases[] = {
-      {{}, false, false, ""},
-      {{"--learn"}, true, false, ""},
-      {{"--mute", "--learn"}, true, true, ""},
-      {{"--learn", "--record", "s.rec", "--mute"}, true, true, ""},
-      {{"--mute"}, false, true, "--mute goes with --learn"},
+      {{}, false, -1, ""},
+      {{"--learn"}, true, -1, ""},
+      {{"--mute", "--learn"}, true, 1, ""},
+      {{"--learn", "--record", "s.rec", "--mute"}, true, 1, ""},
+      {{"--learn", "--mute", "--unmute"}, true, 0, ""},
+      {{"--mute"}, false, 1, "--mute goes with --learn"},
+      {{"--unmute"}, false, 0, "--unmute goes with --learn"},
   };
   for (const Case& c : cases) {
     std::string shown;

@@ -121,6 +121,37 @@ TEST_F(Store, ANewerSchemaAndAFolderInItsPlaceAreRefused) {
   EXPECT_TRUE(stat(elsewhere.c_str(), &info) == 0 && S_ISDIR(info.st_mode));
 }
 
+TEST_F(Store, AStoreOfTheFirstSchemaMovesOnWithItsPairsAndMuteIsRemembered) {
+  makeStore();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "ALTER TABLE learners DROP COLUMN muted; PRAGMA user_version = 1", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+
+  learn::Store store;
+  std::string reason;
+  ASSERT_TRUE(learn::openStore(path, "ada", true, store, reason)) << reason;
+  EXPECT_FALSE(store.muted);
+  learn::Batch batch;
+  batch.muted = 1;
+  ASSERT_TRUE(learn::writeBatch(store, batch, reason)) << reason;
+  learn::closeStore(store);
+
+  EXPECT_EQ(rightHits("ada"), 1);
+  ASSERT_TRUE(learn::openStore(path, "ada", false, store, reason)) << reason;
+  EXPECT_TRUE(store.muted);
+  learn::closeStore(store);
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* version = nullptr;
+  sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &version, nullptr);
+  ASSERT_EQ(sqlite3_step(version), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(version, 0), learn::kSchemaVersion);
+  sqlite3_finalize(version);
+  sqlite3_close(db);
+}
+
 TEST_F(Store, AReadOnlyHomeGivesAReason) {
   // Root writes anywhere: the child gives up root first.
   ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
