@@ -58,6 +58,9 @@ stop_a_word() {
 }
 
 export SDL_AUDIODRIVER=disk
+# The learner's store of this test alone (it remembers --mute).
+export XDG_DATA_HOME=$ARTIFACTS/data
+rm -rf "$XDG_DATA_HOME"
 
 STEP="a stopped word is spoken"
 export SDL_DISKAUDIOFILE=$ARTIFACTS/spoken.raw
@@ -115,10 +118,21 @@ sleep 1
 [ "$(heard "$SDL_DISKAUDIOFILE" 0)" = none ] || fail "sound with --mute: $(heard "$SDL_DISKAUDIOFILE" 0)"
 stop_game
 
+STEP="--mute is remembered for the learner"
+export SDL_DISKAUDIOFILE=$ARTIFACTS/remembered.raw
+GAME_ARGS=(--learn)
+start_game
+wait_window 900x600
+sleep 1
+stop_a_word "$WINDOW"
+sleep 1
+[ "$(heard "$SDL_DISKAUDIOFILE" 0)" = none ] || fail "sound after --mute was given last time"
+stop_game
+
 STEP="no sound device"
 : >"$ARTIFACTS/game.log"
 export SDL_AUDIODRIVER=no-such-driver
-GAME_ARGS=(--learn)
+GAME_ARGS=(--learn --unmute)
 start_game
 wait_window 900x600
 start_window=$WINDOW
@@ -131,8 +145,13 @@ sleep 0.5
 drive keydown space
 sleep 1
 drive keyup space
-screenshot "$battle" battle
-ship=$(count_colour battle 80x80+110+360 '#FF4C4C')
+# The ship's red wing tips; a burst of letters may cover some of them in one shot.
+for shot in 1 2 3; do
+  screenshot "$battle" "battle-$shot"
+  ship=$(count_colour "battle-$shot" 80x80+110+360 '#FF4C4C')
+  [ "$ship" -ge 30 ] && break
+  sleep 0.3
+done
 [ "$ship" -ge 30 ] || fail "no battle running without a sound device: $ship wing-tip pixels"
 game_running || fail "the game ended without a sound device"
 echo "no device: '$(grep "without sound" "$ARTIFACTS/game.log")' and a battle runs"
