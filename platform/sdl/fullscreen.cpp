@@ -44,6 +44,7 @@ double gAwaitUntil = 0;
 // where the last window was (the window may never have been shown as a window): until then, each
 // move it makes is answered by putting the window back there.
 double gPlaceBackUntil = 0;
+bool gPlacedBack = false;     // put back once since then
 bool gToggleWasDown = false;  // F11, or Alt+Enter, at the last key reading
 double gLastKeyRead = -1e9;
 
@@ -156,7 +157,10 @@ void leave(bool placeBack = true) {
     // The scene's own size at the desktop's scale, centred where the last window was.
     desktop::x11_size_and_place(gWindow, gWidth, gHeight, gHaveCentre ? &gCentre : nullptr);
   }
-  if (on_x11() && !placeBack && gHaveCentre) gPlaceBackUntil = core::now_ms() + 1000;
+  if (on_x11() && !placeBack && gHaveCentre) {
+    gPlaceBackUntil = core::now_ms() + 1000;
+    gPlacedBack = false;
+  }
   set_canvas_scale(gWindowedScale);
 }
 
@@ -179,6 +183,37 @@ void toggle() {
   }
 }
 
+// The client area's centre as the X server has it now: SDL keeps the last place asked for.
+bool x11_centre_now(SDL_Point* centre) {
+  Window xwindow = 0, child = 0;
+  Display* display = desktop::x11_display(gWindow, &xwindow);
+  int x = 0, y = 0, w = 0, h = 0;
+  if (!display || !XTranslateCoordinates(display, xwindow, DefaultRootWindow(display), 0, 0, &x, &y, &child))
+    return false;
+  SDL_GetWindowSize(gWindow, &w, &h);
+  *centre = SDL_Point{x + w / 2, y + h / 2};
+  return true;
+}
+
+// While the window manager restores a window after ending full screen: a window away from where
+// the last window was is put back there. The first time at the scene's size and the frame's
+// place; openbox may take that place for the client area's (when it asked while the window was
+// still unframed), so a window still off is then moved by what it is off by. True when it moved.
+bool placed_back() {
+  SDL_Point centre;
+  if (core::now_ms() >= gPlaceBackUntil || !x11_centre_now(&centre)) return false;
+  int dx = gCentre.x - centre.x, dy = gCentre.y - centre.y;
+  if (std::abs(dx) <= 2 && std::abs(dy) <= 2) return false;
+  if (!gPlacedBack) {
+    desktop::x11_size_and_place(gWindow, gWidth, gHeight, &gCentre);
+    gPlacedBack = true;
+  } else {
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(gWindow, &x, &y);
+    SDL_SetWindowPosition(gWindow, x + dx, y + dy);
+  }
+  return true;
+}
 // Follows a full-screen state the window manager set: its request is honoured like the keys.
 void follow(bool full) {
   if (full == gActive) return;
@@ -239,6 +274,8 @@ bool windowed_centre(SDL_Point* centre) {
 
 void note_keys(const bool down[256]) {
   gLastKeyRead = core::now_ms();
+  // A place taken without a move of its own that SDL would tell: looked at with the keys.
+  if (!gActive && gPlacedBack) placed_back();
   bool alt = down[VK_MENU] || down[VK_LMENU] || down[VK_RMENU];
   bool toggleDown = down[VK_F11] || (alt && down[VK_RETURN]);
   if (toggleDown && !gToggleWasDown && gWindow) toggle();
@@ -270,13 +307,7 @@ void note_window_event(const SDL_WindowEvent& event) {
       }
       break;
     case SDL_WINDOWEVENT_MOVED: {
-      if (gActive) break;
-      SDL_Point centre;
-      if (core::now_ms() < gPlaceBackUntil && desktop::centre_of(gWindow, &centre) &&
-          (std::abs(centre.x - gCentre.x) > 2 || std::abs(centre.y - gCentre.y) > 2)) {
-        desktop::x11_size_and_place(gWindow, gWidth, gHeight, &gCentre);
-        break;
-      }
+      if (gActive || placed_back()) break;
       // Where the window is, for the window after full screen.
       settle_seen_centre();
       gHaveSeen = desktop::centre_of(gWindow, &gSeenCentre);
@@ -295,9 +326,14 @@ void note_x11_event(const SDL_SysWMmsg* message) {
   if (event.type != PropertyNotify) return;
   Window xwindow = 0;
   Display* display = desktop::x11_display(gWindow, &xwindow);
-  if (!display || event.xproperty.window != xwindow ||
-      event.xproperty.atom != XInternAtom(display, "_NET_WM_STATE", False))
+  if (!display || event.xproperty.window != xwindow) return;
+  // Openbox may take a place asked for while it still drew no frame as the client area's, then
+  // frame the window around it without moving it: the new frame is the moment to look again.
+  if (event.xproperty.atom == XInternAtom(display, "_NET_FRAME_EXTENTS", False)) {
+    if (!gActive) placed_back();
     return;
+  }
+  if (event.xproperty.atom != XInternAtom(display, "_NET_WM_STATE", False)) return;
   bool full = x11_wm_full_screen(display, xwindow);
   if (core::now_ms() < gAwaitUntil) {
     if (full == gActive) gAwaitUntil = 0;  // our request is answered
