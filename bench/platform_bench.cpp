@@ -4,8 +4,6 @@
 
 #include <string>
 
-#include "core/held_frame.h"
-#include "core/shape_spans.h"
 #include "graphics.h"
 #include "outlined_text.h"
 #include "platform.h"
@@ -98,33 +96,4 @@ void BM_StartScreenFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartScreenFrame);
 
-// The same frames with the filled and outlined shapes (sun, rays, button) drawn through cairo
-// every time (0), or made anew every time, nothing kept from the frame before (1): the start
-// screen's first turn of the rays, before they come round again, lies between this and
-// BM_StartScreenFrame.
-void BM_StartScreenFrameShapesNotKept(benchmark::State& state) {
-  openCanvas(900, 600);
-  Start::Screen screen = Start::openScreen();
-  for (auto _ : state) {
-    core::keep_shapes(state.range(0) == 1);  // forgets what was kept
-    Start::runFrame(screen);
-    FlushBatchDraw();
-  }
-  core::keep_shapes(true);
-}
-BENCHMARK(BM_StartScreenFrameShapesNotKept)->Arg(0)->Arg(1);
-
-// The same frames with every call drawn at once rather than held until the present and drawn
-// only where the frame differs from the last one.
-void BM_StartScreenFrameNotHeld(benchmark::State& state) {
-  core::hold_calls(false);
-  openCanvas(900, 600);
-  Start::Screen screen = Start::openScreen();
-  for (auto _ : state) {
-    Start::runFrame(screen);
-    FlushBatchDraw();
-  }
-  core::hold_calls(true);
-}
-BENCHMARK(BM_StartScreenFrameNotHeld);
 }  // namespace

@@ -3,10 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "core/backend.h"
 #include "core/canvas.h"
-#include "core/damage.h"
 #include "core/device.h"
 #include "core/full_rows.h"
 #include "graphics.h"
@@ -23,15 +23,17 @@ void BM_PresentToWindow(benchmark::State& state) {
   setfillcolor(RGB(30, 70, 150));
   solidrectangle(0, 0, 900, 800);
   cairo_surface_t* canvas = core::canvas().dc->surface;
-  for (auto _ : state) core::backend().present(canvas);
+  const std::vector<core::ChangedRect> whole = {
+      {0, 0, cairo_image_surface_get_width(canvas), cairo_image_surface_get_height(canvas)}};
+  for (auto _ : state) core::backend().present(canvas, whole);
   closegraph();
   platform::use_backend("headless");
 }
 BENCHMARK(BM_PresentToWindow)->Args({900, 600})->Args({600, 800})->Unit(benchmark::kMicrosecond);
 
 // A battle's sky to a real window, frame after frame: the canvas cleared, 300 stars a pixel
-// further down each frame, and the present (choosing how to send, sending, and the wait for the
-// last put before drawing again), without the pacing. CPU time is the game's share.
+// further down each frame, and the present of the rows that changed, without the pacing. CPU time is the
+// game's share.
 void BM_StarsFrameToWindow(benchmark::State& state) {
   if (!std::getenv("DISPLAY")) {
     state.SkipWithError("no display");
@@ -48,9 +50,7 @@ void BM_StarsFrameToWindow(benchmark::State& state) {
       solidcircle((i * 37) % 600, ((i * 53) + frame) % 800, 1);
     }
     ++frame;
-    core::settle_full_rows();
-    core::backend().present(canvas);
-    core::damage_presented();
+    core::backend().present(canvas, core::take_changed_rects());
   }
   closegraph();
   platform::use_backend("headless");

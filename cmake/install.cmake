@@ -143,11 +143,11 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${GLOSSAVO_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Library dependencies come from dpkg-shlibdeps (package dpkg-dev); the fonts are loaded
-# by name at run time and libdecor's plugin (window decorations on Wayland) is loaded by
-# libdecor, so they are listed by hand.
+# by name at run time, libdecor's plugin (window decorations on Wayland) is loaded by
+# libdecor and Flite's voice by the program under --learn, so they are listed by hand.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "fonts-comic-neue, fonts-liberation2, fonts-wqy-microhei, libdecor-0-plugin-1-cairo")
+  "fonts-comic-neue, fonts-liberation2, fonts-wqy-microhei, libdecor-0-plugin-1-cairo, libflite1")
 
 # A package from a build that is not configured for it would have the wrong layout and no
 # hardening: cpack refuses, and says how to build one.

@@ -12,6 +12,7 @@
 
 namespace {
 BattleObserver gObserver = nullptr;
+BattleSetup gSetup;
 
 }  // namespace
 
@@ -20,6 +21,8 @@ BattleObserver setBattleObserver(BattleObserver observer) {
   gObserver = observer;
   return before;
 }
+
+BattleSetup& battleSetup() { return gSetup; }
 
 void tellBattleObserver(const Game& game, const BattleEvent& event) {
   if (gObserver != nullptr) gObserver(game, event);
@@ -55,7 +58,6 @@ constexpr int kBulletStartAbove = 10;
 constexpr int kBulletSpeed = 20;
 constexpr int kBulletTopLimit = -20;
 constexpr int kEnemyBottomLimit = 850;
-constexpr int kSpawnPeriod = 60;
 constexpr int kRefreshPeriod = 10;
 
 constexpr COLORREF kHitBurstColor = 0xFFFFFF;
@@ -99,7 +101,8 @@ bool Player::collideWith(const Enemy& enemy) const {
 
 // ---- creation --------------------------------------------------------------------------
 
-Game::Game() {
+Game::Game() : rules(gSetup.rules) {
+  player.hp = rules.startHp;
   // The word draws come before the star draws.
   chooseWords();
   createStars();
@@ -108,6 +111,10 @@ Game::Game() {
 // Twenty distinct bank indices, drawn until there are twenty, then copied in ascending order. A
 // list of fewer pairs gives them all, drawn the same way.
 void Game::chooseWords() {
+  if (!gSetup.words.empty()) {
+    words = gSetup.words;
+    return;
+  }
   std::set<int> chosen;
   const int wanted = std::min(kPairCount, FULL_WORD_COUNT);
   while (static_cast<int>(chosen.size()) < wanted) {
@@ -228,8 +235,9 @@ void Game::moveBullets() {
 
 // Enemies fall; those past the bottom leave. Returns whether any enemy left.
 bool Game::moveEnemies() {
+  bool falling = frameCount % rules.fallEvery == 0;
   for (Enemy& enemy : enemies) {
-    enemy.y += enemy.type == 1 ? 3 : 1;
+    if (falling) enemy.y += enemy.type == 1 ? 3 : 1;
     if (enemy.y > kEnemyBottomLimit) enemy.alive = false;
   }
   bool anyLeft = std::any_of(enemies.begin(), enemies.end(), [](const Enemy& enemy) { return !enemy.alive; });
@@ -347,9 +355,9 @@ void Game::removeDestroyedEnemies() {
       enemies.end());
 }
 
-// One enemy every 60 frames, from the frame count before this frame's increase.
+// One enemy every spawn period (60 frames), from the frame count before this frame's increase.
 void Game::spawnEnemy() {
-  if (frameCount % kSpawnPeriod != 0) return;
+  if (frameCount % rules.spawnPeriod != 0) return;
   Enemy enemy;
   bool fast = crt_rand() % 100 > 39;
   enemy.type = fast ? 1 : 0;

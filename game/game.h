@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "battle_setup.h"
 #include "graphics.h"
 
 struct Enemy;
@@ -97,6 +98,7 @@ class Game {
   int score = 0;
   int frameCount = 0;
   int gameOver = 0;
+  BattleRules rules;  // as battleSetup() had them when the battle was made
 
   Game();
   void update();

@@ -82,5 +82,7 @@ void Game::draw() const {
 
   if (gameOver == 1) Start::drawOutlinedText(150, 250, "GAME OVER", kGameOverColour, 40);
 
+  const BattleSetup& setup = battleSetup();
+  if (setup.drawOver) setup.drawOver(*this);
   EndBatchDraw();
 }

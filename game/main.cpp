@@ -10,11 +10,17 @@
 #include <cstring>
 #include <string>
 
+#include "graphics.h"
+#include "learning.h"
+#include "listeners.h"
 #include "lists/list_on_desktop.h"
 #include "messages.h"
 #include "options.h"
 #include "outer_loop.h"
+#include "platform.h"
+#include "progress.h"
 #include "session.h"
+#include "sound/learn_sound.h"
 #include "word_list.h"
 
 namespace {
@@ -46,9 +52,25 @@ int replayInWindow(const Options& options) {
   if (!parsed.warning.empty()) say(parsed.warning);
   session::ReplayOptions replayOptions;
   replayOptions.holdAt = options.holdAt;
+  // A learning session's recording says what each scene was given; no store is opened.
+  if (learn::isLearningRecording(parsed)) replayOptions.extraHooks = learn::replayHooks(parsed);
   session::ReplayOutcome outcome = session::replay(parsed, replayOptions);
   say(outcome.message);
   return outcome.status;
+}
+CycleHooks learningHooks(const Options& options) {
+  learn::LearnOptions learning;
+  learning.learner = options.learner;
+  learning.level = options.level;
+  learning.muted = options.mute;
+  learning.list = learn::listName(options.wordsFile);
+  CycleHooks hooks = learn::startLearning(learning);
+  // Sound only listens: to the battle's events through the learning layer, and to each
+  // start-screen frame for the word the pointer stops on.
+  startLearnSound(learn::learningMuted());
+  learn::addBattleListener(soundOnBattleEvent);
+  addLearnSoundHooks(hooks);
+  return hooks;
 }
 }  // namespace
 
@@ -62,12 +84,18 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   if (!options.checkWords.empty()) return checkWords(options.checkWords);
+  // The desktop knows the game's windows by the desktop entry's StartupWMClass and shows the ship.
+  IMAGE ship;
+  loadimage(&ship, "plan.png", 0, 0, false);
+  platform::set_window_identity("glossavo", &ship);
   if (!options.wordsFile.empty()) {
     std::string said;
     bool played = loadWordListOption(options.wordsFile, stderr, "glossavo", &said);
     lists::showWhenNoTerminal(said);
     if (!played) return 2;
   }
+  if (options.progress || !options.exportMissed.empty())
+    return learn::progressMain("", options.learner, options.chartFile, options.exportMissed);
   if (!options.replayFile.empty()) return replayInWindow(options);
   if (!options.recordFile.empty()) {
     // Before any window opens: a file that cannot be created stops the program here.
@@ -78,6 +106,11 @@ int main(int argc, char* argv[]) {
     }
     // A recording keeps the list it started with: no drops.
     CycleHooks hooks = session::recordingHooks();
+    if (options.learn) hooks = chainHooks(hooks, learningHooks(options));
+    for (;;) runCycle(hooks);
+  }
+  if (options.learn) {
+    CycleHooks hooks = learningHooks(options);
     for (;;) runCycle(hooks);
   }
   CycleHooks hooks = lists::droppedListHooks();

@@ -24,8 +24,10 @@ bool readFrame(const std::string& text, int& frame) {
 }
 
 // The options there are, for naming the nearest to one mistyped.
-const char* const kKnown[] = {"--help",    "--version", "--words", "--check-words", "--record", "--replay",
-                              "--hold-at", "-h",        "-V"};
+const char* const kKnown[] = {"--help",     "--version", "--words",         "--check-words", "--record",
+                              "--replay",   "--hold-at", "--learn",         "--learner",     "--level",
+                              "--progress", "--chart",   "--export-missed", "--mute",        "--unmute",
+                              "-h",         "-V"};
 
 // Edits (insertions, deletions, substitutions) from one spelling to the other, whatever the case.
 size_t editDistance(const std::string& a, const std::string& b) {
@@ -64,6 +66,39 @@ std::string unknownOption(const std::string& arg) {
                 name.c_str(), nearest);
   return line;
 }
+
+// --learn, --learner NAME, --level N, --progress, --chart FILE, --export-missed FILE: true when
+// argv[i] is one of them (i then steps past its value).
+bool readLearningOption(int argc, const char* const argv[], int& i, Options& options) {
+  std::string arg = argv[i];
+  if (arg == "--learn") {
+    options.learn = true;
+    return true;
+  }
+  if (arg == "--progress") {
+    options.progress = true;
+    return true;
+  }
+  if (arg != "--learner" && arg != "--level" && arg != "--chart" && arg != "--export-missed") return false;
+  if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+    char line[256];
+    std::snprintf(line, sizeof line, tr("%s needs a value"), arg.c_str());
+    options.error = line;
+    return true;
+  }
+  std::string value = argv[++i];
+  if (arg == "--learner")
+    options.learner = value;
+  else if (arg == "--chart")
+    options.chartFile = value;
+  else if (arg == "--export-missed")
+    options.exportMissed = value;
+  else if (value == "1" || value == "2" || value == "3")
+    options.level = value[0] - '0';
+  else
+    options.error = tr("--level needs 1, 2 or 3");
+  return true;
+}
 }  // namespace
 
 Options parseOptions(int argc, const char* const argv[]) {
@@ -84,6 +119,8 @@ Options parseOptions(int argc, const char* const argv[]) {
       options.help = true;
     } else if (std::strcmp(arg, "--version") == 0 || std::strcmp(arg, "-V") == 0) {
       options.version = true;
+    } else if (std::strcmp(arg, "--mute") == 0 || std::strcmp(arg, "--unmute") == 0) {
+      options.mute = std::strcmp(arg, "--mute") == 0 ? 1 : 0;
     } else if (std::strcmp(arg, "--words") == 0 || std::strncmp(arg, "--words=", 8) == 0) {
       const char* file = arg[7] == '=' ? arg + 8 : (i + 1 < argc ? argv[++i] : "");
       if (*file == '\0')
@@ -96,6 +133,7 @@ Options parseOptions(int argc, const char* const argv[]) {
         options.error = tr("--check-words needs a file: --check-words FILE");
       else
         options.checkWords = file;
+    } else if (readLearningOption(argc, argv, i, options)) {
     } else if (std::strcmp(arg, "--record") == 0 || std::strcmp(arg, "--replay") == 0 ||
                std::strcmp(arg, "--hold-at") == 0) {
       if (i + 1 >= argc) {
@@ -105,6 +143,11 @@ Options parseOptions(int argc, const char* const argv[]) {
         break;
       }
       std::string value = argv[++i];
+      if (value.empty() && std::strcmp(arg, "--hold-at") != 0) {
+        // An empty name (--record "") would otherwise play unrecorded, or live.
+        options.error = std::string(arg) + " " + tr("needs the name of a file, not an empty one");
+        break;
+      }
       if (std::strcmp(arg, "--record") == 0)
         options.recordFile = value;
       else if (std::strcmp(arg, "--replay") == 0)
@@ -117,8 +160,14 @@ Options parseOptions(int argc, const char* const argv[]) {
   }
   if (options.error.empty() && !options.recordFile.empty() && !options.replayFile.empty())
     options.error = tr("--record and --replay cannot be used together");
+  if (options.error.empty() && !options.chartFile.empty() && !options.progress)
+    options.error = tr("--chart goes with --progress");
+  if (options.error.empty() && options.learn && !options.replayFile.empty())
+    options.error = tr("--learn and --replay cannot be used together (a replay saves nothing)");
   if (options.error.empty() && options.holdAt > 0 && options.replayFile.empty())
     options.error = tr("--hold-at goes with --replay");
+  if (options.error.empty() && options.mute >= 0 && !options.learn)
+    options.error = options.mute ? tr("--mute goes with --learn") : tr("--unmute goes with --learn");
   return options;
 }
 
@@ -128,8 +177,13 @@ std::string helpText() {
       tr("Usage: glossavo [--help | --version]\n"
          "       glossavo [FILE | --words FILE] [--record FILE]\n"
          "       glossavo --check-words FILE\n"
-         "       glossavo [--words FILE] --replay FILE [--hold-at N]\n"
-         "A vocabulary game for Chinese-speaking learners of English.\n");
+         "       glossavo [--words FILE] --replay FILE [--hold-at N]\n");
+  text +=
+      tr("       glossavo --learn [--learner NAME] [--level 1|2|3] [--mute|--unmute]\n"
+         "                [--words FILE] [--record FILE]\n"
+         "       glossavo --progress [--learner NAME] [--chart FILE.png]\n"
+         "       glossavo --export-missed FILE.csv [--learner NAME]\n");
+  text += tr("A vocabulary game for Chinese-speaking learners of English.\n");
   text += "\n";
   text += tr("  -h, --help           print this help and exit\n");
   text += tr("  -V, --version        print the name and version and exit\n");
@@ -140,6 +194,20 @@ std::string helpText() {
   text += tr("  --record FILE        play, and write the session to FILE (for a bug report)\n");
   text += tr("  --replay FILE        show a recorded session in a window, exactly as played\n");
   text += tr("  --hold-at N          with --replay: stop at frame N and keep it on screen\n");
+  text += "\n";
+  text +=
+      tr("Learning (the desktop menu starts the game this way):\n"
+         "  --learn           keep your progress: each battle reviews the words you are\n"
+         "                    due to revise and those you missed, then new ones; a wrong\n"
+         "                    hit shows both pairs; each English word is spoken when\n"
+         "                    the pointer stops it and after each hit\n"
+         "  --mute, --unmute  with --learn: no sound, or sound again (remembered)\n"
+         "  --learner NAME    whose progress (default: your user name)\n"
+         "  --level 1|2|3     1 and 2 are gentler, 3 is the game as it is (remembered)\n"
+         "  --progress        print your progress and exit; with --chart FILE.png, draw it\n"
+         "  --export-missed FILE.csv  write your hardest pairs as a list for --words\n"
+         "Without --learn the game keeps nothing. Progress is kept in\n"
+         "$XDG_DATA_HOME/glossavo/progress.sqlite (~/.local/share/glossavo/).\n");
   text += "\n";
   text +=
       tr("Word lists (at least 5 pairs; a line that makes no pair is named and left out):\n"

@@ -19,7 +19,16 @@ struct Options {
   std::string recordFile;  // --record FILE: play, and write the session to FILE
   std::string replayFile;  // --replay FILE: show a recorded session in a window
   int holdAt = 0;          // --hold-at FRAME: with --replay, stop at FRAME and keep it on screen
-  std::string error;       // a known option used wrongly; the program says it and exits with 2
+  // Learning (game/learn/): --learn plays with the learner's store; --progress and
+  // --export-missed answer from it without a window.
+  bool learn = false;        // --learn
+  std::string learner;       // --learner NAME; empty: the user's name
+  int level = 0;             // --level 1|2|3; 0: the learner's remembered level
+  bool progress = false;     // --progress
+  std::string chartFile;     // --chart FILE.png, with --progress
+  std::string exportMissed;  // --export-missed FILE.csv
+  int mute = -1;             // with --learn: 1 --mute, 0 --unmute; -1 as the learner chose last
+  std::string error;         // a known option used wrongly; the program says it and exits with 2
 };
 
 // Reads argv[1..argc-1]. "--" ends the options: what follows is a file.

@@ -28,6 +28,7 @@ CycleResult runCycle(const CycleHooks& hooks) {
   seedFromClock(hooks);
   BeginBatchDraw();
   Start::Screen screen = Start::openScreen();
+  if (hooks.afterOpenScreen) hooks.afterOpenScreen(screen);
   for (;;) {
     if (!beginFrame(hooks, Scene::start)) {
       result.stopped = true;
@@ -38,6 +39,7 @@ CycleResult runCycle(const CycleHooks& hooks) {
       endFrame(hooks, Scene::start);
       break;
     }
+    if (hooks.drawOverStart) hooks.drawOverStart(screen);
     FlushBatchDraw();
     Sleep(1);
     endFrame(hooks, Scene::start);
@@ -69,4 +71,36 @@ CycleResult runCycle(const CycleHooks& hooks) {
     if (hooks.afterBattleFrame) hooks.afterBattleFrame(game);
   }
   return result;  // the battle's Game is destroyed before the next start screen
+}
+
+namespace {
+template <typename... Args>
+std::function<void(Args...)> both(const std::function<void(Args...)>& a,
+                                  const std::function<void(Args...)>& b) {
+  if (!a) return b;
+  if (!b) return a;
+  return [a, b](Args... args) {
+    a(args...);
+    b(args...);
+  };
+}
+}  // namespace
+
+CycleHooks chainHooks(const CycleHooks& first, const CycleHooks& then) {
+  CycleHooks hooks;
+  hooks.clock = first.clock ? first.clock : then.clock;
+  hooks.afterStartFrame = both(first.afterStartFrame, then.afterStartFrame);
+  hooks.afterBattleFrame = both(first.afterBattleFrame, then.afterBattleFrame);
+  hooks.beginScene = both(first.beginScene, then.beginScene);
+  hooks.endFrame = both(first.endFrame, then.endFrame);
+  hooks.afterOpenScreen = both(first.afterOpenScreen, then.afterOpenScreen);
+  hooks.drawOverStart = both(first.drawOverStart, then.drawOverStart);
+  if (!first.beginFrame || !then.beginFrame) {
+    hooks.beginFrame = first.beginFrame ? first.beginFrame : then.beginFrame;
+  } else {
+    hooks.beginFrame = [a = first.beginFrame, b = then.beginFrame](Scene scene) {
+      return a(scene) && b(scene);
+    };
+  }
+  return hooks;
 }

@@ -23,7 +23,15 @@ struct CycleHooks {
   std::function<bool(Scene)> beginFrame;
   // When a frame has run: the frame that took START and the battle frame that met Esc count too.
   std::function<void(Scene)> endFrame;
+  // When a start screen has been made, before its first frame: may change its words.
+  std::function<void(Start::Screen&)> afterOpenScreen;
+  // At the end of each start-screen frame that is shown, before it is shown: may paint over it.
+  std::function<void(const Start::Screen&)> drawOverStart;
 };
+
+// Hooks that call `first`'s and then `then`'s (the clock: first's when it has one); a
+// beginFrame is true when both are.
+CycleHooks chainHooks(const CycleHooks& first, const CycleHooks& then);
 
 struct CycleResult {
   int startFrames = 0;    // start-screen frames, the one that took START included

@@ -5,6 +5,9 @@
 #include <cinttypes>
 #include <climits>
 #include <cstdio>
+#include <utility>
+
+#include "messages.h"
 
 namespace recording {
 
@@ -69,8 +72,10 @@ bool readCount(const std::string& text, long long largest, long long& value) {
   value = 0;
   for (char c : text) {
     if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-    if (value > largest) return false;
+    int digit = c - '0';
+    // Checked before the step, so that no number of digits can overflow.
+    if (value > (largest - digit) / 10) return false;
+    value = value * 10 + digit;
   }
   return true;
 }
@@ -241,20 +246,19 @@ bool readEvent(const std::string& line, Event& event, std::string& why) {
   return readRest(f, event, why);
 }
 
-// Where a line may stand after the ones before it: frames never go back, a frame keeps one
-// scene, its seed comes first, its questions in order, its digest after them, the end last.
-struct Order {
-  int frame = 0;
-  Scene scene = Scene::start;
-  int question = 0;
-  bool digested = false;  // the frame's digest has been read
-  bool any = false;       // a line has been read
-};
-
 bool placeEvent(Order& order, const Event& e, std::string& why) {
   bool sameFrame = order.any && e.frame == order.frame;
   if (order.any && e.frame < order.frame) {
     why = "frame " + std::to_string(e.frame) + " comes after frame " + std::to_string(order.frame);
+    return false;
+  }
+  // Every frame a replay runs follows from a line: the recorder writes a digest every 60th
+  // frame, so only a scaled window left alone writes nothing for long, and never this long.
+  if (e.frame - (order.any ? order.frame : 0) > kMaxSilentFrames) {
+    char text[160];
+    std::snprintf(text, sizeof text, tr("nothing was recorded for more than %d frames before this line"),
+                  kMaxSilentFrames);
+    why = text;
     return false;
   }
   if (sameFrame && e.scene != order.scene) {
@@ -380,63 +384,98 @@ std::string eventLine(const Event& e) {
   return "";
 }
 
-Parsed parse(const std::string& text, const Header& expected) {
-  Parsed out;
-  // Whole lines only; what follows the last newline is a line cut short.
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t nl = text.find('\n'); nl != std::string::npos; nl = text.find('\n', start)) {
-    lines.push_back(text.substr(start, nl - start));
-    start = nl + 1;
-  }
-  bool cutInLine = start < text.size();
-  int cutLine = static_cast<int>(lines.size()) + 1;
+std::string noteLine(const std::string& text) { return "note " + text + "\n"; }
 
-  if (lines.size() < 3) {
-    out.problemLine = cutLine;
-    out.problem = text.empty() ? "the file is empty" : "the header is cut short";
-    return out;
-  }
-  if (!readHeader(lines, expected, out)) return out;
+bool readNote(const std::string& line, std::string& text) {
+  if (line.compare(0, 5, "note ") != 0) return false;
+  text = line.substr(5);
+  return true;
+}
 
-  Order order;
-  for (size_t i = 3; i < lines.size(); ++i) {
-    int lineNumber = static_cast<int>(i) + 1;
-    Event event;
-    event.line = lineNumber;
-    std::string why;
-    for (unsigned char c : lines[i]) {
-      if (c < ' ' || c >= 0x7F) {
-        why = "a character that has no place in a recording";
-        break;
-      }
+namespace {
+bool refuseLine(Reading& r, int line, const std::string& why) {
+  r.refused = true;
+  r.out.status = Parsed::Status::bad;
+  r.out.problemLine = line;
+  r.out.problem = why;
+  r.out.events.clear();
+  return false;
+}
+}  // namespace
+
+bool takeLine(Reading& r, const std::string& line) {
+  if (r.refused) return false;
+  ++r.lines;
+  if (line.size() > kMaxLineBytes)
+    return refuseLine(r, r.lines, tr("this line is far longer than any a recording holds"));
+  if (r.lines <= 3) {
+    r.header.push_back(line);
+    if (r.lines == 3 && !readHeader(r.header, r.expected, r.out)) {
+      r.refused = true;
+      return false;
     }
-    if (!out.events.empty() && out.events.back().kind == Kind::end) why = "a line after the end line";
-    if (why.empty() && readEvent(lines[i], event, why) && placeEvent(order, event, why)) {
-      out.events.push_back(event);
-      continue;
-    }
-    out.problemLine = lineNumber;
-    out.problem = why;
-    out.events.clear();
-    return out;
+    return true;
   }
-  bool ended = !out.events.empty() && out.events.back().kind == Kind::end;
+  Event event;
+  event.line = r.lines;
+  std::string why;
+  for (unsigned char c : line) {
+    if (c < ' ' || c >= 0x7F) {
+      why = "a character that has no place in a recording";
+      break;
+    }
+  }
+  if (!r.out.events.empty() && r.out.events.back().kind == Kind::end) why = "a line after the end line";
+  std::string note;
+  if (why.empty() && readNote(line, note)) {
+    r.out.notes.push_back(note);
+    return true;
+  }
+  if (why.empty() && readEvent(line, event, why) && placeEvent(r.order, event, why)) {
+    r.out.events.push_back(event);
+    return true;
+  }
+  return refuseLine(r, r.lines, why);
+}
+
+Parsed finishReading(Reading& r, bool cutInLine) {
+  if (r.refused) return std::move(r.out);
+  int cutLine = r.lines + 1;
+  if (r.lines < 3) {
+    r.out.problemLine = cutLine;
+    r.out.problem = r.lines == 0 && !cutInLine ? "the file is empty" : "the header is cut short";
+    return std::move(r.out);
+  }
+  bool ended = !r.out.events.empty() && r.out.events.back().kind == Kind::end;
   if (ended && cutInLine) {
-    out.problemLine = cutLine;
-    out.problem = "a line after the end line";
-    out.events.clear();
-    return out;
+    refuseLine(r, cutLine, "a line after the end line");
+    return std::move(r.out);
   }
   if (cutInLine || !ended) {
-    out.status = Parsed::Status::cut;
-    out.problemLine = cutLine;
-    out.problem = cutInLine ? "the recording is cut short in this line"
-                            : "the recording stops here, without its end line";
-    return out;
+    r.out.status = Parsed::Status::cut;
+    r.out.problemLine = cutLine;
+    r.out.problem = cutInLine ? "the recording is cut short in this line"
+                              : "the recording stops here, without its end line";
+    return std::move(r.out);
   }
-  out.status = Parsed::Status::complete;
-  return out;
+  r.out.status = Parsed::Status::complete;
+  return std::move(r.out);
+}
+
+Parsed parse(const std::string& text, const Header& expected) {
+  Reading reading;
+  reading.expected = expected;
+  // Whole lines only; what follows the last newline is a line cut short.
+  size_t start = 0;
+  for (size_t nl = text.find('\n'); nl != std::string::npos; nl = text.find('\n', start)) {
+    if (!takeLine(reading, text.substr(start, nl - start))) return finishReading(reading, false);
+    start = nl + 1;
+  }
+  if (text.size() - start > kMaxLineBytes) {
+    takeLine(reading, text.substr(start));
+    return finishReading(reading, false);
+  }
+  return finishReading(reading, start < text.size());
 }
 
 }  // namespace recording

@@ -63,7 +63,43 @@ struct Parsed {
   std::string problem;
   // The program's version differs from the recording's: said, not refused.
   std::string warning;
+  // The notes of a layer outside the game, in the order written (see noteLine).
+  std::vector<std::string> notes;
 };
+
+// A recording is read as it comes, a line at a time, each line checked before the next is read:
+// what is held is the events so far, never the file. Its bounds (docs/REPLAY.md):
+constexpr size_t kMaxRecordingBytes = 4u << 20;  // 4 MB: a person's hour takes about 400 KB
+constexpr size_t kMaxLineBytes = 400;            // the recorder writes ~60; a learning note of 20 pairs ~170
+constexpr int kMaxSilentFrames = 36000;          // frames between two lines (a digest every 60)
+
+// Where the lines read so far have got to: frames never go back, a frame keeps one scene, its
+// seed comes first, its questions in order, its digest after them, the end last.
+struct Order {
+  int frame = 0;
+  Scene scene = Scene::start;
+  int question = 0;
+  bool digested = false;  // the frame's digest has been read
+  bool any = false;       // a line has been read
+};
+
+struct Reading {
+  Header expected;
+  Parsed out;
+  std::vector<std::string> header;  // the first three lines, checked together
+  Order order;
+  int lines = 0;  // taken so far
+  bool refused = false;
+};
+// One whole line, without its newline; false once the recording is refused (out says why).
+bool takeLine(Reading& reading, const std::string& line);
+// After the last whole line: `cutInLine` when bytes follow the last newline.
+Parsed finishReading(Reading& reading, bool cutInLine);
+// A note line: "note TEXT". Notes are kept apart from the events: a replay's cursor never sees
+// them, the layer that wrote them reads them back from Parsed::notes.
+std::string noteLine(const std::string& text);
+// The note's text when `line` is a note line.
+bool readNote(const std::string& line, std::string& text);
 
 // Reads a whole recording. A header that does not match `expected` (format, word list) or any
 // malformed or misplaced line makes it bad; a file that stops short is cut, its events kept.

@@ -186,8 +186,10 @@ int status(const Cursor& c) {
     case State::running:
     case State::ended: return c.firstDifferentFrame ? 1 : 0;
     case State::differs: return 1;
-    case State::cut:
-    case State::misfit: return 2;
+    // A line that stops fitting after the canvas has already differed follows from the drawing
+    // (other sprites play differently), not from the file: the difference is what is reported.
+    case State::misfit: return c.firstDifferentFrame ? 1 : 2;
+    case State::cut: return 2;
   }
   return 2;
 }
@@ -211,7 +213,11 @@ std::string report(const Cursor& c) {
       return "line " + std::to_string(c.cutLine) + ": " + c.cutWhy + "; replayed up to frame " +
              std::to_string(c.frame) + ", " + digests;
     case State::misfit:
-      return "line " + std::to_string(c.problemLine) + ": " + c.problem + "; replayed up to frame " +
+      return (c.firstDifferentFrame ? "line " + std::to_string(c.firstDifferentLine) +
+                                          ": the canvas first differed from the recording after frame " +
+                                          std::to_string(c.firstDifferentFrame) + "; then "
+                                    : std::string()) +
+             "line " + std::to_string(c.problemLine) + ": " + c.problem + "; replayed up to frame " +
              std::to_string(c.frame);
   }
   return "";

@@ -62,7 +62,8 @@ bool digestDue(const Cursor& cursor);
 void endFrame(Cursor& cursor, bool haveDigest, unsigned long long digest);
 
 // The exit status: 0 when the replay came to the recording's end with every digest compared
-// matching, 1 when a digest differed, 2 when the recording is cut short or does not fit.
+// matching, 1 when a digest differed (whatever came after it), 2 when the recording is cut short
+// or does not fit while the canvas still matched.
 int status(const Cursor& cursor);
 // One line saying how the replay ended.
 std::string report(const Cursor& cursor);

@@ -1,11 +1,12 @@
 // Recording and replaying a session through the kit's input tap and the outer loop's hooks.
-// The recording is kept in a buffer of whole lines and written at least once a second; a close
+// The recording is kept in a buffer of whole lines and written at least twice a second; a close
 // request, a signal, exit or a crash writes what is buffered and the end line, from wherever the
 // program is, so the file is complete however the session ends.
 #include "session.h"
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 
 #include "messages.h"
 #include "platform.h"
+#include "regular_file.h"
 #include "replay_cursor.h"
 #include "word_bank.h"
 
@@ -38,7 +40,9 @@ using recording::Kind;
 
 // --- recording ----------------------------------------------------------------------------
 
-constexpr double kFlushSeconds = 1.0;
+// Written to the system at least twice a second, so that kill -9 loses at most half a second
+// and the frame that was running.
+constexpr double kFlushSeconds = 0.5;
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 // What a signal handler reads: the file, the buffered lines up to gCommitted, and where the
@@ -50,6 +54,8 @@ volatile std::sig_atomic_t gCommitted = 0;
 volatile std::sig_atomic_t gFrame = 0;
 volatile std::sig_atomic_t gFrameInBattle = 0;
 volatile std::sig_atomic_t gEnded = 1;
+size_t gWritten = 0;     // bytes in the file, the header included
+int gLastLineFrame = 0;  // the frame of the last line appended
 
 Scene gScene = Scene::start;  // the scene begun last
 int gQuestion = 0;
@@ -58,7 +64,7 @@ std::time_t (*gClock)() = nullptr;
 std::chrono::steady_clock::time_point gLastFlush;
 
 // Getting the written lines onto the disk takes milliseconds, too long for the game's thread to
-// wait once a second: a thread of the recording's own does it when asked. Its state is made
+// wait twice a second: a thread of the recording's own does it when asked. Its state is made
 // once and never destroyed, since the thread waits on it until the process ends.
 struct DiskSync {
   std::mutex mutex;
@@ -105,6 +111,7 @@ void holdSignals(bool hold, sigset_t* saved) {
   sigemptyset(&set);
   sigaddset(&set, SIGTERM);
   sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGHUP);
   if (hold)
     sigprocmask(SIG_BLOCK, &set, saved);
   else
@@ -137,6 +144,7 @@ void flush() {
   holdSignals(true, &saved);
   bool ok = writeAll(gFd, gBuffer, static_cast<size_t>(gCommitted));
   int writeError = errno;
+  gWritten += static_cast<size_t>(gCommitted);
   gCommitted = 0;
   holdSignals(false, &saved);
   // On the disk, not only with the system: a power cut loses at most the last second.
@@ -145,8 +153,23 @@ void flush() {
   gLastFlush = std::chrono::steady_clock::now();
 }
 
-void append(const std::string& line) {
+void writeEnd(const char* reason);
+
+// A recording a replay would refuse is never written: one that reaches the size a replay reads,
+// or a scaled window (which writes no digests) left alone for as long as a replay allows
+// between two lines, ends there with the end line, said once; the game plays on.
+void endEarly(const char* why) {
+  std::fprintf(stderr, "glossavo: %s: %s\n", gPath.c_str(), why);
+  writeEnd("stop");
+}
+
+void append(const std::string& line, int frame) {
   if (gFd < 0 || gEnded) return;
+  if (gWritten + static_cast<size_t>(gCommitted) + line.size() + 64 > recording::kMaxRecordingBytes) {
+    endEarly(tr("the recording stops here, at the largest size a replay reads"));
+    return;
+  }
+  gLastLineFrame = frame;
   if (static_cast<size_t>(gCommitted) + line.size() > sizeof gBuffer) flush();
   if (gFd < 0) return;
   std::copy(line.begin(), line.end(), gBuffer + gCommitted);
@@ -158,7 +181,7 @@ void appendEvent(Event e) {
   e.frame = gFrame;
   e.scene = gFrameInBattle ? Scene::battle : Scene::start;
   e.question = gQuestion;
-  append(recording::eventLine(e));
+  append(recording::eventLine(e), e.frame);
 }
 
 // The end line, written from anywhere: a signal handler included, so by hand.
@@ -190,6 +213,13 @@ void writeEnd(const char* reason) {
 void onEnding(platform::Ending why) { writeEnd(why == platform::Ending::close ? "close" : "signal"); }
 
 void onExit() { writeEnd("exit"); }
+
+// The terminal that started the game was closed: the end line, then the hangup's own ending.
+void onHangup(int signal) {
+  writeEnd("signal");
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
 
 void onCrash(int signal) {
   writeEnd("crash");
@@ -234,7 +264,7 @@ std::time_t recordedClock() {
   e.frame = gFrame + 1;
   e.scene = gScene;
   e.seconds = static_cast<long long>(now);
-  append(recording::eventLine(e));
+  append(recording::eventLine(e), e.frame);
   return now;
 }
 
@@ -259,22 +289,6 @@ bool answerKey(int vk, SHORT* state) {
 
 const platform::InputTap kReplayTap = {answerMouseHit, answerMouseMsg, answerKey, nullptr, nullptr, nullptr};
 
-bool readWholeFile(const std::string& path, std::string& text) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  char chunk[1 << 16];
-  ssize_t got = 0;
-  while ((got = read(fd, chunk, sizeof chunk)) != 0) {
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) break;
-    text.append(chunk, static_cast<size_t>(got));
-  }
-  int saved = errno;
-  close(fd);
-  errno = saved;
-  return got == 0;
-}
-
 std::time_t replayedClock() { return static_cast<std::time_t>(replay::takeSeed(gCursor)); }
 
 }  // namespace
@@ -288,7 +302,19 @@ recording::Header currentHeader() {
 }
 
 bool startRecording(const std::string& path, std::time_t (*clock)(), std::string& error) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A file that holds anything already (an earlier recording, a word list named by mistake) is
+  // never written over: only a new or empty file takes the recording.
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  struct stat existing {};
+  if (fd >= 0 && fstat(fd, &existing) == 0 && S_ISREG(existing.st_mode) && existing.st_size > 0) {
+    close(fd);
+    char line[512];
+    std::snprintf(line, sizeof line,
+                  tr("will not record over '%s', which already holds something: name a new file"),
+                  path.c_str());
+    error = line;
+    return false;
+  }
   std::string header = recording::headerText(currentHeader());
   if (fd < 0 || !writeAll(fd, header.data(), header.size())) {
     char line[1024];
@@ -300,6 +326,8 @@ bool startRecording(const std::string& path, std::time_t (*clock)(), std::string
   }
   gFd = fd;
   gPath = path;
+  gWritten = header.size();
+  gLastLineFrame = 0;
   gCommitted = 0;
   gFrame = 0;
   gFrameInBattle = 0;
@@ -321,6 +349,10 @@ bool startRecording(const std::string& path, std::time_t (*clock)(), std::string
       if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
         std::signal(signal, onCrash);
     }
+    // A hangup left ignored (nohup) stays ignored.
+    struct sigaction hangup {};
+    if (sigaction(SIGHUP, nullptr, &hangup) == 0 && hangup.sa_handler == SIG_DFL)
+      std::signal(SIGHUP, onHangup);
   }
   return true;
 }
@@ -333,6 +365,8 @@ CycleHooks recordingHooks() {
     gFrame = gFrame + 1;
     gFrameInBattle = scene == Scene::battle;
     gQuestion = 0;
+    if (!gEnded && gFrame - gLastLineFrame >= recording::kMaxSilentFrames)
+      endEarly(tr("the recording stops here: nothing has happened for a long while"));
     return true;
   };
   hooks.endFrame = [](Scene) {
@@ -349,6 +383,13 @@ CycleHooks recordingHooks() {
   return hooks;
 }
 
+void recordNote(const std::string& text) {
+  for (unsigned char c : text)
+    if (c < ' ' || c >= 0x7F) return;
+  // A note carries no frame: the stretch since the last framed line goes on.
+  append(recording::noteLine(text), gLastLineFrame);
+}
+
 void stopRecording() {
   writeEnd("stop");
   if (gDiskSync) askForDiskSync(-1);
@@ -359,15 +400,54 @@ void stopRecording() {
 }
 
 bool loadRecording(const std::string& path, recording::Parsed& parsed, std::string& error) {
-  std::string text;
-  if (!readWholeFile(path, text)) {
-    char line[1024];
-    std::snprintf(line, sizeof line, tr("cannot read the recording '%s': %s"), path.c_str(),
-                  std::strerror(errno));
-    error = line;
+  // Opened once, without blocking, and checked on the descriptor: a FIFO, a device or a folder
+  // is refused before a byte is read, and a file past the limit before any is kept.
+  FileRefusal why = FileRefusal::none;
+  int fd = open_regular_file(path.c_str(), recording::kMaxRecordingBytes, &why);
+  if (fd < 0) {
+    error = std::string(tr("cannot read the recording")) + " '" + path + "': " + describe(why);
     return false;
   }
-  parsed = recording::parse(text, currentHeader());
+  // Each line is checked as it comes; the file is never held whole.
+  recording::Reading reading;
+  reading.expected = currentHeader();
+  std::string line;
+  char chunk[1 << 16];
+  size_t total = 0;
+  bool refused = false;
+  for (;;) {
+    ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      if (got < 0) why = FileRefusal::read_failed;
+      break;
+    }
+    total += static_cast<size_t>(got);
+    if (total > recording::kMaxRecordingBytes) {
+      why = FileRefusal::grew;
+      break;
+    }
+    for (const char* at = chunk; at < chunk + got && !refused;) {
+      const char* nl = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(chunk + got - at)));
+      const char* stop = nl ? nl : chunk + got;
+      // A line that runs past the longest a recording has is refused without keeping more of it.
+      size_t room = recording::kMaxLineBytes + 1 - std::min(line.size(), recording::kMaxLineBytes + 1);
+      line.append(at, std::min(static_cast<size_t>(stop - at), room));
+      if (!nl && line.size() > recording::kMaxLineBytes) nl = stop;
+      if (nl) {
+        refused = !recording::takeLine(reading, line);
+        line.clear();
+      }
+      at = nl ? nl + 1 : stop;
+    }
+    if (refused) break;
+  }
+  close(fd);
+  if (why != FileRefusal::none) {
+    error = std::string(tr("cannot read the recording")) + " '" + path + "': " + describe(why);
+    return false;
+  }
+  parsed = recording::finishReading(reading, !refused && !line.empty());
   if (parsed.status == recording::Parsed::Status::bad) {
     error = path + ": line " + std::to_string(parsed.problemLine) + ": " + parsed.problem;
     return false;
@@ -408,8 +488,9 @@ ReplayOutcome replay(const recording::Parsed& parsed, const ReplayOptions& optio
     }
   };
 
+  const CycleHooks all = chainHooks(hooks, options.extraHooks);
   for (;;) {
-    CycleResult cycle = runCycle(hooks);
+    CycleResult cycle = runCycle(all);
     if (cycle.stopped) break;
   }
   platform::set_input_tap(nullptr);

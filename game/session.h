@@ -18,12 +18,17 @@ namespace session {
 bool startRecording(const std::string& path, std::time_t (*clock)(), std::string& error);
 // The outer loop's hooks that record seeds, frames and digests.
 CycleHooks recordingHooks();
+// A note of a layer outside the game (what a learning battle chose), written into the recording
+// as it is now: one line of printable ASCII. A replay hands the notes back in order
+// (recording::Parsed::notes). Nothing when no recording is running.
+void recordNote(const std::string& text);
 // Ends the recording: the end line (reason "stop"), then the file is closed. Tests and tools.
 void stopRecording();
 
 struct ReplayOptions {
-  bool verify = false;  // stop at the first digest that differs
-  int holdAt = 0;       // a window replay: keep this frame on screen until the window is closed
+  bool verify = false;    // stop at the first digest that differs
+  int holdAt = 0;         // a window replay: keep this frame on screen until the window is closed
+  CycleHooks extraHooks;  // called after the replay's own (a layer that replays its notes)
 };
 
 struct BattleSummary {

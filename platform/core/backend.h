@@ -1,11 +1,14 @@
 #pragma once
-// What a backend implements and what it may call: the one header a backend includes.
+// What a backend implements and what it may call: the header a backend's file includes.
 // A backend is where the canvas's pixels go and where input comes from. The drawing core is
-// shared; each backend fills in a Backend table in its own file and registers it there, and the
-// core picks one by name at run time (platform::use_backend) or takes the default.
+// shared; each backend fills in a Backend table in its own file, and platform/core/backends.cpp
+// lists the tables the program can choose from (platform::use_backend), the default first.
 // Adding one: copy platform/template/template_backend.cpp (docs/BACKENDS.md).
 #include <cairo.h>
 
+#include <vector>
+
+#include "full_rows.h"
 #include "winshim.h"
 
 namespace core {
@@ -17,12 +20,12 @@ struct Backend {
   // non-zero status. A window with more device pixels than game pixels calls set_window_scale.
   void (*open)(int width, int height);
   void (*close)();
-  // The open window's own pixels, when they have the canvas's byte layout and this size in
-  // device pixels: the canvas then draws straight into them and a present copies nothing.
-  // Null otherwise. Before those pixels go away the backend calls detach_canvas.
+  // The open window's own pixels for a picture of this size in device pixels, when they have
+  // the canvas's byte layout: the canvas then draws straight into them and a present copies
+  // nothing. Null otherwise. Before those pixels go away the backend calls detach_canvas.
   unsigned char* (*framebuffer)(int width, int height, int* pitch);
-  // Shows the canvas.
-  void (*present)(cairo_surface_t* canvas);
+  // Shows the canvas, of which only `changed` (device pixels) differs from the last present.
+  void (*present)(cairo_surface_t* canvas, const std::vector<ChangedRect>& changed);
   // Feeds pending input into the core (push_mouse, set_key) without waiting.
   void (*poll)();
   // Waits up to ms milliseconds (a fraction too: presents are paced to the fraction) for input,
@@ -39,16 +42,23 @@ struct Backend {
   // Where the system can be asked which keys are down right now (X11): fills down[vk] for every
   // keyboard key and returns true. Null, or false, where only key events tell (Wayland, headless).
   bool (*read_keys)(bool down[256]);
-  // The backend that initgraph opens when none was chosen. Exactly one registered backend says so.
-  bool isDefault;
 };
 
-// Adds a backend to the ones platform::use_backend chooses from. A backend's file calls it to
-// initialise a namespace-scope constant, so that it runs before main:
-//   const bool kRegistered = core::register_backend(kMyBackend);
-// The platform library is linked whole, so that the linker keeps files nothing refers to.
-bool register_backend(const Backend& backend);
-const Backend& backend();  // the one in use
+// The backends the program is built with, each defined in its backend's own file and listed in
+// platform/core/backends.cpp.
+extern const Backend kSdlBackend;
+extern const Backend kHeadlessBackend;
+
+// The one in use: the default (the first listed) until one is chosen.
+const Backend& backend();
+// The listed backend of that name, or null.
+const Backend* find_backend(const char* name);
+// Makes `backend` the one in use (platform::use_backend closes the window first); tests hand
+// in backends of their own.
+void set_backend(const Backend& backend);
+
+// Milliseconds from an arbitrary start, monotonic.
+double now_ms();
 
 // --- What a backend feeds into the core --------------------------------------------------
 
@@ -62,21 +72,16 @@ void release_all_keys();
 // The window's device pixels per game pixel, set during open (1 unless the backend says so).
 void set_window_scale(double scale);
 // The window's scale changed while its scene stays (full screen on or off): the canvas is made
-// again at the new scale in memory of its own, with its picture carried over until the next
-// frame draws it afresh.
+// again at the new scale. The frame being drawn is not shown (part of it is at the old scale),
+// and the canvas gives no digest until the next frame, drawn whole at the new scale, is shown.
 void rescale_canvas(double scale);
 // Moves the canvas's pixels out of the window's framebuffer into memory of its own: the backend
 // calls it before the framebuffer goes away (a resize, for one).
 void detach_canvas();
-// A present returned before the window server read the canvas's pixels (a put that completes
-// later): the core calls wait, once, before anything next changes the canvas.
-void present_in_flight(void (*wait)());
-// The backend is about to end the process: on a close request, or from its SIGTERM or SIGINT
-// handler (fromSignal; everything it calls is async-signal-safe). A recording writes its end.
+// The backend is about to end the process: on a close request, on its window destroyed by
+// another program, or from its SIGTERM or SIGINT handler (fromSignal; everything it calls is
+// async-signal-safe). A recording writes its end.
 void process_ending(bool fromSignal);
 // Frames shown since the program started.
 int present_count();
-
-// Milliseconds from an arbitrary start, monotonic.
-double now_ms();
 }  // namespace core

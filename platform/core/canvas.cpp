@@ -13,26 +13,15 @@
 #include <unistd.h>
 
 #include "backend.h"
-#include "damage.h"
 #include "device.h"
 #include "font_pages.h"
 #include "full_rows.h"
-#include "held_frame.h"
 #include "input.h"
 #include "platform.h"
 
 namespace core {
 
 namespace {
-// The backends that registered themselves, in the order their files' constants were built.
-std::vector<const Backend*>& registered() {
-  static std::vector<const Backend*> backends;  // built on first use, before any registers
-  return backends;
-}
-
-// The one in use, once chosen or first asked for (backend()).
-const Backend* gBackend = nullptr;
-
 bool gWindowOpen = false;
 bool gCanvasInWindow = false;  // the canvas's pixels are the window's framebuffer
 bool gBatch = false;
@@ -40,7 +29,11 @@ bool gDirty = false;
 double gLastPresent = -1e9;
 int gPresentCount = 0;
 double gWindowScale = 1;
-void (*gAwaitPresent)() = nullptr;  // what waits for the window server to read the last present
+// The canvas was made again at a new scale since the last present: the frame being drawn is
+// partly at the old scale, and is not shown.
+bool gRescaledInFrame = false;
+// The last present was such a frame, held back: the canvas is no frame the player saw.
+bool gFrameHeldBack = false;
 constexpr double kFrameMs = 1000.0 / 60.0;
 
 DrawAttributes default_attributes() {
@@ -82,59 +75,31 @@ volatile uint64_t* frame_counter() {
 
 void present_now() {
   if (!gWindowOpen) return;
-  finish_held_frame();
   if (backend().pacesPresents) {
     // Never two presents closer than one display frame: wait out the remainder, to the fraction
     // of a millisecond and no longer, on the window's events (one sleep unless input comes).
     double due = gLastPresent + kFrameMs;
     for (double left = due - now_ms(); left > 0.01; left = due - now_ms()) backend().wait(left);
   }
-  settle_full_rows();
+  std::vector<ChangedRect> changed = take_changed_rects();
   cairo_surface_flush(canvas().dc->surface);
   gLastPresent = now_ms();  // frames are spaced from the start of one present to the next
-  backend().present(canvas().dc->surface);
+  gFrameHeldBack = gRescaledInFrame;
+  if (gRescaledInFrame)
+    damage_all();  // the next frame goes whole
+  else
+    backend().present(canvas().dc->surface, changed);
+  gRescaledInFrame = false;
   key_state_expired();
-  damage_presented();
   gDirty = false;
   ++gPresentCount;
   if (volatile uint64_t* counter = frame_counter()) *counter = *counter + 1;
 }
 }  // namespace
 
-double now_ms() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
-}
-
-bool register_backend(const Backend& backend) {
-  registered().push_back(&backend);
-  return true;
-}
-
-const Backend& backend() {
-  // The default is looked up at first use: the backends register during static initialisation,
-  // in an order the language leaves open.
-  if (!gBackend)
-    for (const Backend* b : registered())
-      if (b->isDefault) gBackend = b;
-  if (!gBackend) {
-    std::fprintf(stderr, "no default backend: was the platform library linked whole?\n");
-    std::abort();
-  }
-  return *gBackend;
-}
-
 int present_count() { return gPresentCount; }
 
-void present_in_flight(void (*wait)()) { gAwaitPresent = wait; }
-
-void await_present() {
-  if (!gAwaitPresent) return;
-  void (*wait)() = gAwaitPresent;
-  gAwaitPresent = nullptr;
-  wait();
-}
+bool canvas_is_shown_frame() { return !gRescaledInFrame && !gFrameHeldBack; }
 DrawAttributes& attributes() { return gAttributes; }
 
 IMAGE& canvas() {
@@ -149,6 +114,7 @@ cairo_t* canvas_cr() {
     // Drawing before any window opened: a 1 x 1 scratch canvas takes it, so nothing crashes
     // and no window appears that the program did not ask for.
     image = IMAGE(1, 1);
+    follow_canvas(image.dc->surface, 1);
   }
   return image.dc->cr;
 }
@@ -178,8 +144,8 @@ void detach_canvas() {
   cairo_surface_mark_dirty(own);
   cairo_surface_set_device_scale(own, gWindowScale, gWindowScale);
   replace_surface(image.dc, own);
+  follow_canvas(own, gWindowScale);
   gCanvasInWindow = false;
-  held_frame_unknown();
 }
 
 void rescale_canvas(double scale) {
@@ -204,9 +170,9 @@ void rescale_canvas(double scale) {
   cairo_surface_set_device_scale(made, scale, scale);
   gWindowScale = scale;
   replace_surface(image.dc, made);
+  follow_canvas(made, scale);
   gCanvasInWindow = false;
-  damage_all();
-  held_frame_unknown();
+  gRescaledInFrame = true;
   gDirty = true;
 }
 
@@ -218,14 +184,12 @@ void catch_up() {
 }  // namespace
 
 void canvas_changed() {
-  held_frame_unknown();
   damage_all();
   gDirty = true;
   catch_up();
 }
 
 void canvas_changed(int x0, int y0, int x1, int y1) {
-  held_frame_unknown();
   damage_box(x0, y0, x1, y1);
   gDirty = true;
   catch_up();
@@ -246,6 +210,7 @@ HWND initgraph(int width, int height, int /*flag*/) {
   if (height < 1) height = 1;
   IMAGE& image = canvas();
   image = IMAGE();  // let go of the old window's pixels before the window goes
+  follow_canvas(nullptr, 1);
   gCanvasInWindow = false;
   gWindowScale = 1;
   backend().open(width, height);
@@ -271,10 +236,10 @@ HWND initgraph(int width, int height, int /*flag*/) {
   if (gWindowScale != 1) cairo_surface_set_device_scale(surface, gWindowScale, gWindowScale);
   image.dc = make_dc(0, 0);
   replace_surface(image.dc, surface);
+  follow_canvas(surface, gWindowScale);
   image.width = width;
   image.height = height;
-  damage_all();  // a new canvas: nothing known of it, all of it to show
-  held_frame_unknown();
+  gRescaledInFrame = gFrameHeldBack = false;
   gAttributes = default_attributes();
   gDirty = true;
   if (!gBatch) present_now();
@@ -305,10 +270,6 @@ void EndBatchDraw() {
 }
 
 void cleardevice() {
-  if (gAttributes.bkColor == BLACK && holding_calls()) {
-    hold_rows(0, canvas().getheight() - 1, 0);
-    return;
-  }
   if (gAttributes.bkColor == BLACK && canvas().dc && canvas().dc->cr && gWindowScale == 1) {
     // The common case, and the fastest: every byte zero, as a fresh canvas is. The rows are
     // held like a full-width line's, so only what was drawn since the last clear is cleared.
@@ -355,15 +316,11 @@ int getlinethickness() { return gAttributes.lineThickness; }
 namespace platform {
 
 bool use_backend(const char* name) {
-  if (!name) return false;
-  for (const Backend* b : registered()) {
-    if (std::strcmp(b->name, name) == 0) {
-      if (b != &backend()) closegraph();
-      gBackend = b;
-      return true;
-    }
-  }
-  return false;
+  const Backend* chosen = find_backend(name);
+  if (!chosen) return false;
+  if (chosen != &backend()) closegraph();
+  set_backend(*chosen);
+  return true;
 }
 
 const char* backend_name() { return backend().name; }

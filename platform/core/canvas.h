@@ -32,10 +32,9 @@ void canvas_changed(int x0, int y0, int x1, int y1);
 void pump();
 // Batch drawing is on: frames are shown only when the program presents them.
 bool batch_drawing();
-// Waits until the window server has read the pixels of the last present, when the backend said
-// it may not have (present_in_flight). Everything that changes the canvas calls it first
-// (settle_full_rows does).
-void await_present();
+// False while the canvas holds a frame partly drawn at another scale (rescale_canvas), which
+// the player is not shown: it is no frame to take a digest of.
+bool canvas_is_shown_frame();
 
 // The window's device pixels per game pixel. The game keeps drawing in its own coordinates; the
 // canvas holds width x height game pixels at device_pixels(width) x device_pixels(height) device

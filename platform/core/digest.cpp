@@ -57,7 +57,8 @@ namespace platform {
 
 bool canvas_digest(unsigned long long* digest) {
   IMAGE& image = core::canvas();
-  if (core::window_scale() != 1 || !image.dc || !image.dc->surface) return false;
+  if (core::window_scale() != 1 || !core::canvas_is_shown_frame() || !image.dc || !image.dc->surface)
+    return false;
   core::settle_full_rows();
   *digest = surface_digest(image.dc->surface);
   return true;

@@ -11,7 +11,11 @@ void (*volatile gEndingHook)(platform::Ending) = nullptr;
 }  // namespace
 
 namespace platform {
-void set_ending_hook(void (*hook)(Ending why)) { gEndingHook = hook; }
+EndingHook set_ending_hook(EndingHook hook) {
+  EndingHook before = gEndingHook;
+  gEndingHook = hook;
+  return before;
+}
 }  // namespace platform
 
 namespace core {

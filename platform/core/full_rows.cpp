@@ -1,75 +1,193 @@
-// Full-width rows held back until something else needs the canvas; see full_rows.h.
+// Changed rows, known segments and held full-width rows of the canvas; see full_rows.h.
 #include "full_rows.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
-
-#include "canvas.h"
-#include "damage.h"
-#include "device.h"
-#include "held_frame.h"
+#include <cstring>
 
 namespace core {
 
 namespace {
-constexpr int64_t kNotHeld = -1;  // no pixel value
+constexpr int64_t kNone = -1;  // no pixel value
 
-struct HeldRows {
-  cairo_surface_t* surface = nullptr;  // the canvas the rows belong to
-  std::vector<int64_t> color;          // per row: the pixel value it is to get, or kNotHeld
-  int first = 0, last = -1;            // the rows held, when first <= last
+struct Rows {
+  cairo_surface_t* surface = nullptr;     // the canvas's pixels this describes
+  double scale = 1;                       // its device pixels per game pixel
+  int width = 0, height = 0, across = 0;  // in device pixels; segments across
+  std::vector<uint8_t> changed;           // per segment of a row: drawn on since the last present
+  std::vector<int64_t> known;             // per segment of a row: the value it holds, or kNone
+  std::vector<int64_t> rowKnown;          // per row: the value all its segments hold, or kNone
+  std::vector<int64_t> held;              // per row: the value it is to get, or kNone
+  int firstHeld = 0, lastHeld = -1;       // the rows held, when firstHeld <= lastHeld
 };
+Rows gRows;
 
-HeldRows gHeld;
+void mark_changed(Rows& r, int y, int x0, int x1) {
+  uint8_t* row = r.changed.data() + size_t(y) * r.across;
+  for (int s = x0 / kKnownSegment; s <= x1 / kKnownSegment; ++s) row[s] = 1;
+}
+
+Rows& current() { return gRows; }
+
+// Writes one value into whole segments at a time: a loop of a fixed count the compiler turns into
+// wide stores (black, the clear's value, is a plain memset).
+void fill_row(uint32_t* from, uint32_t* to, uint32_t value) {
+  if (value == 0) {
+    std::memset(from, 0, size_t(to - from) * 4);
+    return;
+  }
+  for (; to - from >= kKnownSegment; from += kKnownSegment)
+    for (int i = 0; i < kKnownSegment; ++i) from[i] = value;
+  for (; from < to; ++from) *from = value;
+}
+
+// Paints row y with one value, skipping the segments known to hold it already.
+void paint_full_row(Rows& r, uint32_t* pixels, int y, uint32_t value) {
+  if (r.rowKnown[y] == value) return;  // a sky row nothing crossed since
+  r.rowKnown[y] = value;
+  int64_t* known = r.known.data() + size_t(y) * r.across;
+  for (int s = 0; s < r.across;) {
+    if (known[s] == value) {
+      ++s;
+      continue;
+    }
+    int first = s;
+    for (; s < r.across && known[s] != value; ++s) known[s] = value;
+    int x0 = first * kKnownSegment, x1 = std::min(s * kKnownSegment, r.width);
+    fill_row(pixels + x0, pixels + x1, value);
+    mark_changed(r, y, x0, x1 - 1);
+  }
+}
 }  // namespace
 
+void follow_canvas(cairo_surface_t* surface, double scale) {
+  Rows& r = gRows;
+  r.surface = surface;
+  r.scale = scale;
+  r.width = surface ? cairo_image_surface_get_width(surface) : 0;
+  r.height = surface ? cairo_image_surface_get_height(surface) : 0;
+  r.across = (r.width + kKnownSegment - 1) / kKnownSegment;
+  r.changed.assign(size_t(r.across) * r.height, 1);
+  r.known.assign(size_t(r.across) * r.height, kNone);
+  r.rowKnown.assign(r.height, kNone);
+  r.held.assign(r.height, kNone);
+  r.firstHeld = 0;
+  r.lastHeld = -1;
+}
+
+void damage_box(int x0, int y0, int x1, int y1) {
+  Rows& r = current();
+  // Game pixels -> device pixels, with the partly covered ones.
+  double scale = r.scale;
+  if (scale != 1) {
+    x0 = static_cast<int>(x0 * scale) - 1, y0 = static_cast<int>(y0 * scale) - 1;
+    x1 = static_cast<int>((x1 + 1) * scale) + 1, y1 = static_cast<int>((y1 + 1) * scale) + 1;
+  }
+  x0 = std::max(x0, 0);
+  y0 = std::max(y0, 0);
+  x1 = std::min(x1, r.width - 1);
+  y1 = std::min(y1, r.height - 1);
+  if (x0 > x1 || y0 > y1) return;
+  int s0 = x0 / kKnownSegment, s1 = x1 / kKnownSegment;
+  for (int y = y0; y <= y1; ++y) {
+    uint8_t* changed = r.changed.data() + size_t(y) * r.across;
+    int64_t* known = r.known.data() + size_t(y) * r.across;
+    r.rowKnown[y] = kNone;
+    for (int s = s0; s <= s1; ++s) {
+      changed[s] = 1;
+      known[s] = kNone;
+    }
+  }
+}
+
+void damage_all() {
+  Rows& r = current();
+  std::fill(r.changed.begin(), r.changed.end(), 1);
+  std::fill(r.known.begin(), r.known.end(), kNone);
+  std::fill(r.rowKnown.begin(), r.rowKnown.end(), kNone);
+}
+
 void hold_full_rows(int y0, int y1, uint32_t value) {
-  cairo_surface_t* surface = canvas().dc->surface;
-  int height = canvas().getheight();
-  if (y0 < 0) y0 = 0;
-  if (y1 > height - 1) y1 = height - 1;
+  Rows& r = current();
+  y0 = std::max(y0, 0);
+  y1 = std::min(y1, r.height - 1);
   if (y0 > y1) return;
-  if (gHeld.surface != surface) {
-    settle_full_rows();
-    gHeld.surface = surface;
-  }
-  if (gHeld.color.size() != size_t(height)) {
-    settle_full_rows();
-    gHeld.color.assign(height, kNotHeld);
-  }
-  if (gHeld.first > gHeld.last) {
-    gHeld.first = y0;
-    gHeld.last = y1;
+  if (r.firstHeld > r.lastHeld) {
+    r.firstHeld = y0;
+    r.lastHeld = y1;
   } else {
-    if (y0 < gHeld.first) gHeld.first = y0;
-    if (y1 > gHeld.last) gHeld.last = y1;
+    r.firstHeld = std::min(r.firstHeld, y0);
+    r.lastHeld = std::max(r.lastHeld, y1);
   }
-  for (int y = y0; y <= y1; ++y) gHeld.color[y] = value;
+  for (int y = y0; y <= y1; ++y) r.held[y] = value;
 }
 
 void settle_full_rows() {
-  await_present();  // the window server may still be reading the pixels
-  draw_held_calls();
-  if (gHeld.first > gHeld.last) return;
-  int first = gHeld.first, last = gHeld.last;
-  gHeld.first = 0;
-  gHeld.last = -1;
-  // Rows held for a canvas that has since been replaced are dropped with it.
-  IMAGE& image = canvas();
-  if (!image.dc || image.dc->surface != gHeld.surface) {
-    gHeld.color.assign(gHeld.color.size(), kNotHeld);
-    return;
-  }
-  cairo_surface_flush(gHeld.surface);
-  unsigned char* data = cairo_image_surface_get_data(gHeld.surface);
-  int stride = cairo_image_surface_get_stride(gHeld.surface);
+  Rows& r = current();
+  if (r.firstHeld > r.lastHeld) return;
+  int first = r.firstHeld, last = r.lastHeld;
+  r.firstHeld = 0;
+  r.lastHeld = -1;
+  cairo_surface_flush(r.surface);
+  unsigned char* data = cairo_image_surface_get_data(r.surface);
+  int stride = cairo_image_surface_get_stride(r.surface);
   for (int y = first; y <= last; ++y) {
-    if (gHeld.color[y] != kNotHeld)
-      paint_full_row(reinterpret_cast<uint32_t*>(data + size_t(y) * stride), y,
-                     static_cast<uint32_t>(gHeld.color[y]));
-    gHeld.color[y] = kNotHeld;
+    if (r.held[y] != kNone)
+      paint_full_row(r, reinterpret_cast<uint32_t*>(data + size_t(y) * stride), y,
+                     static_cast<uint32_t>(r.held[y]));
+    r.held[y] = kNone;
   }
-  cairo_surface_mark_dirty_rectangle(gHeld.surface, 0, first, image.getwidth(), last - first + 1);
+  cairo_surface_mark_dirty_rectangle(r.surface, 0, first, r.width, last - first + 1);
+}
+
+std::vector<ChangedRect> take_changed_rects() {
+  // The X server pays for each rectangle as well as for each pixel: past kMostRects the changed
+  // rows go as one rectangle for every kBand rows, across all their changed segments.
+  constexpr size_t kMostRects = 64;
+  constexpr int kBand = 16;
+  settle_full_rows();
+  Rows& r = current();
+  std::vector<ChangedRect> rects;
+  std::vector<size_t> open, nowOpen;  // the rectangles that reached the row above, and this one
+  for (int y = 0; y < r.height && rects.size() <= kMostRects; ++y) {
+    const uint8_t* row = r.changed.data() + size_t(y) * r.across;
+    if (y > 0 && std::memcmp(row, row - r.across, size_t(r.across)) == 0) {
+      for (size_t i : open) ++rects[i].h;  // the same runs as the row above
+      continue;
+    }
+    nowOpen.clear();
+    for (int s = 0; s < r.across; ++s) {
+      if (!row[s]) continue;
+      int first = s;
+      while (s + 1 < r.across && row[s + 1]) ++s;
+      int x = first * kKnownSegment, w = std::min((s + 1) * kKnownSegment, r.width) - x;
+      // A run of segments the row above had too lengthens that rectangle.
+      auto same = std::find_if(open.begin(), open.end(),
+                               [&](size_t i) { return rects[i].x == x && rects[i].w == w; });
+      if (same != open.end()) {
+        ++rects[*same].h;
+        nowOpen.push_back(*same);
+      } else {
+        nowOpen.push_back(rects.size());
+        rects.push_back({x, y, w, 1});
+      }
+    }
+    std::swap(open, nowOpen);
+  }
+  if (rects.size() > kMostRects) {
+    rects.clear();
+    for (int top = 0; top < r.height; top += kBand) {
+      int bottom = std::min(top + kBand, r.height), first = r.across, last = -1;
+      for (int y = top; y < bottom; ++y)
+        for (int s = 0; s < r.across; ++s)
+          if (r.changed[size_t(y) * r.across + s]) first = std::min(first, s), last = std::max(last, s);
+      if (last < 0) continue;
+      int x = first * kKnownSegment;
+      rects.push_back({x, top, std::min((last + 1) * kKnownSegment, r.width) - x, bottom - top});
+    }
+  }
+  std::fill(r.changed.begin(), r.changed.end(), 0);
+  return rects;
 }
 }  // namespace core

@@ -1,12 +1,10 @@
-// Input shared by every backend: the mouse message queue, the key state, and the calls that
-// read them. Backends push what arrives; the game reads it through the kit's calls.
+// Input shared by every backend: the mouse message queue and the key state. Backends push what
+// arrives; the kit's input calls (kit_input.cpp) read it.
 #include "input.h"
 
 #include <deque>
 
 #include "backend.h"
-#include "canvas.h"
-#include "graphics.h"
 #include "platform.h"
 
 namespace {
@@ -22,7 +20,6 @@ short gPointerX = 0;
 short gPointerY = 0;
 bool gKeysAsked = false;  // the backend was asked for the keyboard's state since it went stale
 double gKeysAskedAt = 0;  // when
-const platform::InputTap* gTap = nullptr;  // a recording or a replay, or none
 
 bool is_move(const MOUSEMSG& m) { return m.uMsg == WM_MOUSEMOVE; }
 
@@ -86,6 +83,23 @@ MOUSEMSG pointer_message(UINT message) {
 namespace core {
 void clear_mouse_queue() { gQueue.clear(); }
 
+bool take_mouse_message(MOUSEMSG* message) {
+  if (gQueue.empty()) return false;
+  *message = gQueue.front();
+  gQueue.pop_front();
+  return true;
+}
+
+bool mouse_queue_empty() { return gQueue.empty(); }
+
+MOUSEMSG pointer_move() { return pointer_message(WM_MOUSEMOVE); }
+
+bool key_down(int vk) {
+  if (vk < 0 || vk >= 256) return false;
+  read_physical_keys();
+  return held(vk);
+}
+
 void key_state_expired() { gKeysAsked = false; }
 
 void push_mouse(UINT message, int x, int y, int wheel) {
@@ -123,77 +137,4 @@ void push_mouse(UINT message, int x, int y, int wheel) { core::push_mouse(messag
 void set_key(int vk, bool down) { core::set_key(vk, down); }
 void release_all_keys() { core::release_all_keys(); }
 size_t mouse_queue_size() { return gQueue.size(); }
-void set_input_tap(const InputTap* tap) { gTap = tap; }
 }  // namespace platform
-
-namespace {
-MOUSEMSG live_mouse_message() {
-  const core::Backend& b = core::backend();
-  while (gQueue.empty()) {
-    b.wait(100);
-    core::key_state_expired();
-    if (!b.reallyWaits) {
-      // Nothing to wait on: what the backend's wait fed, else where the pointer is.
-      if (gQueue.empty()) return pointer_message(WM_MOUSEMOVE);
-      break;
-    }
-    core::pump();  // a real wait: as long as it takes
-  }
-  MOUSEMSG m = gQueue.front();
-  gQueue.pop_front();
-  return m;
-}
-}  // namespace
-
-bool MouseHit() {
-  core::key_state_expired();
-  core::pump();
-  bool hit = false;
-  if (!gTap || !gTap->answerMouseHit || !gTap->answerMouseHit(&hit)) hit = !gQueue.empty();
-  if (gTap && gTap->gaveMouseHit) gTap->gaveMouseHit(hit);
-  return hit;
-}
-
-MOUSEMSG GetMouseMsg() {
-  core::key_state_expired();
-  core::pump();
-  MOUSEMSG m{};
-  if (!gTap || !gTap->answerMouseMsg || !gTap->answerMouseMsg(&m)) m = live_mouse_message();
-  if (gTap && gTap->gaveMouseMsg) gTap->gaveMouseMsg(m);
-  return m;
-}
-
-void FlushMouseMsgBuffer() {
-  core::key_state_expired();
-  core::pump();
-  gQueue.clear();
-}
-
-namespace {
-SHORT live_key_state(int vk) {
-  if (vk < 0 || vk >= 256) return 0;
-  read_physical_keys();
-  return held(vk) ? static_cast<SHORT>(0x8000) : 0;
-}
-}  // namespace
-
-SHORT GetAsyncKeyState(int vk) {
-  core::backend().poll();
-  SHORT state = 0;
-  if (!gTap || !gTap->answerKey || !gTap->answerKey(vk, &state)) state = live_key_state(vk);
-  if (gTap && gTap->gaveKey) gTap->gaveKey(vk, state);
-  return state;
-}
-
-void Sleep(DWORD ms) {
-  const core::Backend& b = core::backend();
-  double due = core::now_ms() + ms;
-  core::key_state_expired();
-  core::pump();
-  if (!b.reallyWaits) return;  // no window to keep alive and no display to keep time with
-  for (double left = due - core::now_ms(); left > 0; left = due - core::now_ms()) {
-    b.wait(left);
-    core::key_state_expired();
-    core::pump();
-  }
-}

@@ -38,10 +38,7 @@ void to_device(double scale, int& x0, int& x1) {
 uint32_t opaque_pixel(COLORREF color) { return opaque(color); }
 
 void fill_pixels(cairo_surface_t* surface, int x0, int y0, int x1, int y1, COLORREF color) {
-  fill_pixel_value(surface, x0, y0, x1, y1, opaque(color));
-}
-
-void fill_pixel_value(cairo_surface_t* surface, int x0, int y0, int x1, int y1, uint32_t value) {
+  uint32_t value = opaque(color);
   int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
   double scale = device_scale(surface);
   if (scale != 1) {
@@ -157,17 +154,9 @@ inline void blend4(uint32_t* to, const unsigned char* cover, __m128i solid16) {
 }  // namespace
 
 void paint_through_mask(cairo_surface_t* surface, cairo_surface_t* mask, int x, int y, COLORREF color) {
-  const int whole[4] = {0, 0, cairo_image_surface_get_width(surface) - 1,
-                        cairo_image_surface_get_height(surface) - 1};
-  paint_through_mask_within(surface, mask, x, y, color, whole);
-}
-
-void paint_through_mask_within(cairo_surface_t* surface, cairo_surface_t* mask, int x, int y, COLORREF color,
-                               const int clip[4]) {
-  int width = std::min(cairo_image_surface_get_width(surface), clip[2] + 1),
-      height = std::min(cairo_image_surface_get_height(surface), clip[3] + 1);
+  int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
   int mw = cairo_image_surface_get_width(mask), mh = cairo_image_surface_get_height(mask);
-  int x0 = std::max(0, std::max(clip[0], 0) - x), y0 = std::max(0, std::max(clip[1], 0) - y);
+  int x0 = std::max(0, -x), y0 = std::max(0, -y);
   int x1 = std::min(mw, width - x), y1 = std::min(mh, height - y);
   if (x0 >= x1 || y0 >= y1) return;
   cairo_surface_flush(surface);

@@ -13,8 +13,6 @@ namespace core {
 // Coordinates are the surface's drawing coordinates: on a surface with a device scale (a scaled
 // window's canvas) they cover the device pixels of those game pixels. So does fill_disc.
 void fill_pixels(cairo_surface_t* surface, int x0, int y0, int x1, int y1, COLORREF color);
-// The same with the 32-bit pixel value itself (premultiplied ARGB, as the canvas holds it).
-void fill_pixel_value(cairo_surface_t* surface, int x0, int y0, int x1, int y1, uint32_t value);
 // The canvas's pixel value for an opaque colour.
 uint32_t opaque_pixel(COLORREF color);
 // Fills the disc of pixels (i, j) with (i - x)^2 + (j - y)^2 <= r^2 + r/2: round and symmetric
@@ -23,7 +21,4 @@ void fill_disc(cairo_surface_t* surface, int x, int y, int radius, COLORREF colo
 // Paints an opaque colour through an A8 mask whose top-left lands on device pixel (x, y): source-over with
 // the mask's coverage, on premultiplied pixels, clipped to the surface.
 void paint_through_mask(cairo_surface_t* surface, cairo_surface_t* mask, int x, int y, COLORREF color);
-// The same, only into the device pixels clip[0]..clip[2], clip[1]..clip[3] (inclusive).
-void paint_through_mask_within(cairo_surface_t* surface, cairo_surface_t* mask, int x, int y, COLORREF color,
-                               const int clip[4]);
 }  // namespace core

@@ -1,9 +1,10 @@
 #pragma once
-// Decoding a PNG sprite file within fixed bounds. The picture's size is checked before a pixel is
-// decoded; chunks the picture does not need (text, colour profiles, a drawing program's layers)
-// are skipped by seeking, whatever their size; only the pixel data is read and counted.
+// Decoding a PNG sprite file (libspng) within fixed bounds. The file's size, every chunk's length
+// and the picture's size are checked before a pixel is decoded; chunks the picture does not need
+// (text, colour profiles, a drawing program's layers) are passed over, up to the chunk limit.
 #include <cairo.h>
 
+#include <cstddef>
 #include <string>
 
 namespace core {
@@ -12,11 +13,19 @@ namespace core {
 // sample. Decoded, it takes 64 MB.
 constexpr unsigned kMaxPngSide = 4096;
 constexpr unsigned long long kMaxPngPixels = 16000000;
+// No chunk but pixel data longer than 32 MiB (a larger one is refused at its header, before it
+// is decoded), and no file larger than 200 MiB, refused before a byte is read: the most pixel
+// data the largest accepted picture can need (16 million pixels at 64 bits, interlaced, stored
+// uncompressed: 192 MiB), with room for its other chunks. The file is read whole: a load holds
+// at most that besides the picture.
+constexpr size_t kMaxPngChunkBytes = size_t(32) << 20;
+constexpr size_t kMaxPngFileBytes = size_t(200) << 20;
 
 // The picture in the PNG file at `path` as a new ARGB32 surface (premultiplied, as cairo's own
 // loader gives it), or null with the reason in `why`: the file cannot be read, is no PNG, claims
-// a picture beyond the limits, carries more pixel data than its pixels can need even stored
-// uncompressed, needs a chunk this reader does not decode, or is damaged.
+// a picture beyond the limits, has a chunk beyond the chunk limit, carries more pixel data than
+// its pixels can need even stored uncompressed, needs a chunk this reader does not decode, or is
+// damaged.
 cairo_surface_t* load_png(const std::string& path, std::string* why);
 
 }  // namespace core

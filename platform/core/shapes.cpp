@@ -9,15 +9,13 @@
 #include "canvas.h"
 #include "device.h"
 #include "full_rows.h"
-#include "held_frame.h"
 #include "pixels.h"
 #include "platform.h"
-#include "shape_spans.h"
 
 using core::attributes;
 using core::canvas_cr;
 
-namespace core {
+namespace {
 
 void set_line_style(cairo_t* cr) {
   const core::DrawAttributes& a = attributes();
@@ -42,11 +40,6 @@ void path_changed_pixels(cairo_t* cr, int box[4]) {
   box[2] = static_cast<int>(std::ceil(x1 + reach)) + 1;
   box[3] = static_cast<int>(std::ceil(y1 + reach)) + 1;
 }
-}  // namespace core
-
-namespace {
-using core::path_changed_pixels;
-using core::set_line_style;
 
 void fill_then_outline(cairo_t* cr) {
   set_line_style(cr);
@@ -121,15 +114,10 @@ void round_rect_path(cairo_t* cr, const int* p, int /*count*/) {
   cairo_close_path(cr);
 }
 
-// Path makers, told apart in the kept shapes.
-enum ShapeKind { kEllipse, kPolygon, kRoundRect };
-
-// A filled and outlined shape: from its kept spans where it can be, otherwise through cairo.
-void fill_and_outline(const core::ShapeCall& call) {
-  if (core::holding_calls() && core::hold_kept_shape(call)) return;
-  if (core::draw_kept_shape(call)) return;
+// A filled and outlined shape whose path `path` makes from params[0..count).
+void fill_and_outline(void (*path)(cairo_t* cr, const int* params, int count), const int* params, int count) {
   cairo_t* cr = canvas_cr();
-  call.path(cr, call.params, call.count);
+  path(cr, params, count);
   fill_then_outline(cr);
 }
 }  // namespace
@@ -153,10 +141,6 @@ void line(int x1, int y1, int x2, int y2) {
         std::max(x1, x2) + grow >= window.getwidth() - 1) {
       // Across the whole canvas: held back, so that overlapping lines write each row once (rows
       // of device pixels, so only in an unscaled window).
-      if (core::holding_calls()) {
-        core::hold_rows(y1 - grow, y1 + grow, core::opaque_pixel(attributes().lineColor));
-        return;
-      }
       core::hold_full_rows(y1 - grow, y1 + grow, core::opaque_pixel(attributes().lineColor));
       core::canvas_changed(0, 0, -1, -1);  // what the rows change is known when they are written
       return;
@@ -200,11 +184,6 @@ void rectangle(int left, int top, int right, int bottom) {
 }
 
 void solidrectangle(int left, int top, int right, int bottom) {
-  if (core::holding_calls()) {
-    core::hold_fill(std::min(left, right), std::min(top, bottom), std::max(left, right),
-                    std::max(top, bottom), core::opaque_pixel(attributes().fillColor));
-    return;
-  }
   canvas_cr();
   core::fill_pixels(core::canvas().dc->surface, std::min(left, right), std::min(top, bottom),
                     std::max(left, right), std::max(top, bottom), attributes().fillColor);
@@ -219,7 +198,7 @@ void fillrectangle(int left, int top, int right, int bottom) {
 
 void fillellipse(int left, int top, int right, int bottom) {
   const int box[4] = {left, top, right, bottom};
-  fill_and_outline({kEllipse, box, 4, true, ellipse_path});
+  fill_and_outline(ellipse_path, box, 4);
 }
 
 void fillpolygon(const POINT* points, int count) {
@@ -236,12 +215,12 @@ void fillpolygon(const POINT* points, int count) {
     xy[2 * size_t(i)] = points[i].x;
     xy[2 * size_t(i) + 1] = points[i].y;
   }
-  fill_and_outline({kPolygon, xy, 2 * count, true, polygon_path});
+  fill_and_outline(polygon_path, xy, 2 * count);
 }
 
 void fillroundrect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight) {
   if (right < left) std::swap(left, right);
   if (bottom < top) std::swap(top, bottom);
   const int p[6] = {left, top, right, bottom, ellipseWidth, ellipseHeight};
-  fill_and_outline({kRoundRect, p, 6, true, round_rect_path});
+  fill_and_outline(round_rect_path, p, 6);
 }

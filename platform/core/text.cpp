@@ -17,7 +17,6 @@
 #include "canvas.h"
 #include "device.h"
 #include "gbk.h"
-#include "held_frame.h"
 #include "messages.h"
 #include "pixels.h"
 #include "text.h"
@@ -58,7 +57,6 @@ struct Fonts {
   std::unordered_map<std::string, TextMask> masks;
   std::unordered_map<std::string, int> baselines;  // font (cache key of no text) -> pixels
   size_t maskBytes = 0;
-  uint64_t generation = 0;  // counts the times the cache started afresh
   PangoLayout* layoutSmooth = nullptr;
   PangoLayout* layoutSharp = nullptr;
 };
@@ -202,7 +200,6 @@ const TextMask& text_mask(const char* text) {
   if (f.maskBytes >= kMaxCachedBytes) {
     f.masks.clear();
     f.maskBytes = 0;
-    ++f.generation;
   }
 
   TextMask made;
@@ -272,16 +269,6 @@ void outtextxy(int x, int y, const char* text) {
     top = std::min(top, y + shape.maskY);
     right = std::max(right, x + shape.maskX + cairo_image_surface_get_width(shape.mask.get()) - 1);
     bottom = std::max(bottom, y + shape.maskY + cairo_image_surface_get_height(shape.mask.get()) - 1);
-  }
-  if (core::holding_calls()) {  // an unscaled canvas: game pixels are device pixels
-    const int background[4] = {x, y, x + shape.width - 1,
-                               a.bkMode == OPAQUE ? y + cell_height(a.font) - 1 : y - 1};
-    const int changed[4] = {left, top, right, bottom};
-    // A mask stays the same text for as long as the cache holds it.
-    uint64_t id = reinterpret_cast<uintptr_t>(shape.mask.get()) ^ (fonts().generation << 48);
-    core::hold_text(shape.mask.get(), id, x + shape.maskX, y + shape.maskY, a.textColor, background,
-                    core::opaque_pixel(a.bkColor), changed);
-    return;
   }
   core::canvas_cr();
   cairo_surface_t* canvas = core::canvas().dc->surface;

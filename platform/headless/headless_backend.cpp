@@ -13,25 +13,24 @@ void (*gIdleHook)() = nullptr;
 void open(int, int) {}
 void close() {}
 unsigned char* framebuffer(int, int, int*) { return nullptr; }
-void present(cairo_surface_t*) {}
+void present(cairo_surface_t*, const std::vector<core::ChangedRect>&) {}
 void poll() {}
 // Only GetMouseMsg on an empty queue calls it here (this backend does not really wait).
 void wait(double) {
   if (gIdleHook) gIdleHook();
 }
 
-const core::Backend kHeadless = {"headless",
-                                 open,
-                                 close,
-                                 framebuffer,
-                                 present,
-                                 poll,
-                                 wait,
-                                 /*pacesPresents=*/false,
-                                 /*reallyWaits=*/false,
-                                 /*read_keys=*/nullptr,
-                                 /*isDefault=*/false};
-[[maybe_unused]] const bool kRegistered = core::register_backend(kHeadless);
 }  // namespace
+
+extern const core::Backend core::kHeadlessBackend = {"headless",
+                                                     open,
+                                                     close,
+                                                     framebuffer,
+                                                     present,
+                                                     poll,
+                                                     wait,
+                                                     /*pacesPresents=*/false,
+                                                     /*reallyWaits=*/false,
+                                                     /*read_keys=*/nullptr};
 
 void platform::set_headless_idle_hook(void (*hook)()) { gIdleHook = hook; }

@@ -1,6 +1,7 @@
 #pragma once
-// The platform layer's own interface, for tests and tools: choosing a backend, pushing input
-// as a backend would, and reading the canvas back. The game itself never includes this.
+// The platform layer's own interface beyond the kit's calls: for the program, naming its windows
+// and watching or answering its input (a recording, a replay: game/session.cpp); for tests and
+// tools, choosing a backend, pushing input as a backend would, and reading the canvas back.
 #include <cstddef>
 #include <string>
 #include "graphics.h"
@@ -23,6 +24,11 @@ size_t mouse_queue_size();
 // queue): a test can queue messages from it. Without a hook, or when the hook queues nothing,
 // GetMouseMsg answers with a move to the last pointer position instead of waiting forever.
 void set_headless_idle_hook(void (*hook)());
+
+// What the program's windows are called and look like on the desktop: the window class (X11) and
+// app id (Wayland) that its desktop entry's StartupWMClass names, and the picture its icon is
+// drawn from (copied; null for none). Called before the first window opens.
+void set_window_identity(const char* className, const IMAGE* iconPicture);
 
 // The canvas.
 int canvas_width();
@@ -49,12 +55,15 @@ void set_input_tap(const InputTap* tap);  // null: live input, unwatched
 enum class Ending { close, signal };
 // Called just before the layer ends the process: on a close request (from inside a kit call)
 // or on SIGTERM or SIGINT (from the signal handler, so it must be async-signal-safe).
-void set_ending_hook(void (*hook)(Ending why));
+// Returns the hook set before, so that a second listener can call it in turn.
+using EndingHook = void (*)(Ending why);
+EndingHook set_ending_hook(EndingHook hook);
 
 // A digest of a picture as the player sees it: 64-bit FNV-1a over its width and height (four
 // bytes each, least significant first) and then each pixel's red, green and blue bytes, row by
 // row from the top. canvas_digest is false when the window is scaled (the canvas then holds
-// device pixels, not the game's); png_digest is false when the file cannot be read.
+// device pixels, not the game's) and for the frame in which full screen went on or off (partly
+// drawn at each scale, it is not shown); png_digest is false when the file cannot be read.
 bool canvas_digest(unsigned long long* digest);
 bool png_digest(const char* utf8Path, unsigned long long* digest);
 

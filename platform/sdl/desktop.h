@@ -54,9 +54,11 @@ bool x11_window_manager(_XDisplay* display);
 // _NET_REQUEST_FRAME_EXTENTS; false without a window manager or answer.
 bool x11_frame_before_map(SDL_Window* window, Frame* frame);
 
-// Sets the window's icon: the ship sprite (plan.png in the working folder) on a sky-blue tile at
-// 32, 64 and 128 pixels, as _NET_WM_ICON on X11. Without the sprite the window keeps no icon.
+// Sets the window's icon: the picture the program handed over (platform::set_window_identity) on
+// a sky-blue tile at 32, 64 and 128 pixels, as _NET_WM_ICON on X11. Without one, no icon.
 void set_icon(SDL_Window* window);
+// The window class (X11) and app id (Wayland) the program named; null for SDL's default.
+const char* window_class();
 
 // True when the native Wayland driver should be used: WAYLAND_DISPLAY is set and libdecor with a
 // decoration plugin can be loaded (else the window would have no title bar).

@@ -11,12 +11,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "core/backend.h"
 #include "core/canvas.h"
-#include "core/damage.h"
-#include "core/frame_diff.h"
 #include "desktop.h"
 #include "sdl/keys.h"
 #include "winshim.h"
@@ -47,10 +44,9 @@ double gAwaitUntil = 0;
 // where the last window was (the window may never have been shown as a window): until then, each
 // move it makes is answered by putting the window back there.
 double gPlaceBackUntil = 0;
+bool gPlacedBack = false;     // put back once since then
 bool gToggleWasDown = false;  // F11, or Alt+Enter, at the last key reading
 double gLastKeyRead = -1e9;
-core::FrameShadow gShown;  // what the full-screen window shows of the canvas
-bool gRepaint = true;      // the window must be painted whole (new, resized, uncovered)
 
 bool on_x11() {
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -137,7 +133,6 @@ void request_full_screen() {
   }
   gAwaitUntil = core::now_ms() + 1000;
   gActive = true;
-  gRepaint = true;
 }
 
 void enter() {
@@ -162,7 +157,10 @@ void leave(bool placeBack = true) {
     // The scene's own size at the desktop's scale, centred where the last window was.
     desktop::x11_size_and_place(gWindow, gWidth, gHeight, gHaveCentre ? &gCentre : nullptr);
   }
-  if (on_x11() && !placeBack && gHaveCentre) gPlaceBackUntil = core::now_ms() + 1000;
+  if (on_x11() && !placeBack && gHaveCentre) {
+    gPlaceBackUntil = core::now_ms() + 1000;
+    gPlacedBack = false;
+  }
   set_canvas_scale(gWindowedScale);
 }
 
@@ -185,6 +183,37 @@ void toggle() {
   }
 }
 
+// The client area's centre as the X server has it now: SDL keeps the last place asked for.
+bool x11_centre_now(SDL_Point* centre) {
+  Window xwindow = 0, child = 0;
+  Display* display = desktop::x11_display(gWindow, &xwindow);
+  int x = 0, y = 0, w = 0, h = 0;
+  if (!display || !XTranslateCoordinates(display, xwindow, DefaultRootWindow(display), 0, 0, &x, &y, &child))
+    return false;
+  SDL_GetWindowSize(gWindow, &w, &h);
+  *centre = SDL_Point{x + w / 2, y + h / 2};
+  return true;
+}
+
+// While the window manager restores a window after ending full screen: a window away from where
+// the last window was is put back there. The first time at the scene's size and the frame's
+// place; openbox may take that place for the client area's (when it asked while the window was
+// still unframed), so a window still off is then moved by what it is off by. True when it moved.
+bool placed_back() {
+  SDL_Point centre;
+  if (core::now_ms() >= gPlaceBackUntil || !x11_centre_now(&centre)) return false;
+  int dx = gCentre.x - centre.x, dy = gCentre.y - centre.y;
+  if (std::abs(dx) <= 2 && std::abs(dy) <= 2) return false;
+  if (!gPlacedBack) {
+    desktop::x11_size_and_place(gWindow, gWidth, gHeight, &gCentre);
+    gPlacedBack = true;
+  } else {
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(gWindow, &x, &y);
+    SDL_SetWindowPosition(gWindow, x + dx, y + dy);
+  }
+  return true;
+}
 // Follows a full-screen state the window manager set: its request is honoured like the keys.
 void follow(bool full) {
   if (full == gActive) return;
@@ -226,8 +255,6 @@ double window_opened(SDL_Window* window, int width, int height, double windowedS
   gPlaceBackUntil = 0;
   gWindowedScale = windowedScale;
   gActive = false;
-  gShown = {};
-  gRepaint = true;
   if (!gWanted) {
     remember_centre();
     gCanvasScale = windowedScale;
@@ -247,6 +274,8 @@ bool windowed_centre(SDL_Point* centre) {
 
 void note_keys(const bool down[256]) {
   gLastKeyRead = core::now_ms();
+  // A place taken without a move of its own that SDL would tell: looked at with the keys.
+  if (!gActive && gPlacedBack) placed_back();
   bool alt = down[VK_MENU] || down[VK_LMENU] || down[VK_RMENU];
   bool toggleDown = down[VK_F11] || (alt && down[VK_RETURN]);
   if (toggleDown && !gToggleWasDown && gWindow) toggle();
@@ -271,22 +300,14 @@ void note_window_event(const SDL_WindowEvent& event) {
   if (!gWindow || event.windowID != SDL_GetWindowID(gWindow)) return;
   switch (event.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-      gRepaint = true;
       if (gActive) {
         int w = 0, h = 0;
         SDL_GetWindowSize(gWindow, &w, &h);
         set_canvas_scale(canvas_scale_for(w, h));
       }
       break;
-    case SDL_WINDOWEVENT_EXPOSED: gRepaint = true; break;
     case SDL_WINDOWEVENT_MOVED: {
-      if (gActive) break;
-      SDL_Point centre;
-      if (core::now_ms() < gPlaceBackUntil && desktop::centre_of(gWindow, &centre) &&
-          (std::abs(centre.x - gCentre.x) > 2 || std::abs(centre.y - gCentre.y) > 2)) {
-        desktop::x11_size_and_place(gWindow, gWidth, gHeight, &gCentre);
-        break;
-      }
+      if (gActive || placed_back()) break;
       // Where the window is, for the window after full screen.
       settle_seen_centre();
       gHaveSeen = desktop::centre_of(gWindow, &gSeenCentre);
@@ -305,51 +326,20 @@ void note_x11_event(const SDL_SysWMmsg* message) {
   if (event.type != PropertyNotify) return;
   Window xwindow = 0;
   Display* display = desktop::x11_display(gWindow, &xwindow);
-  if (!display || event.xproperty.window != xwindow ||
-      event.xproperty.atom != XInternAtom(display, "_NET_WM_STATE", False))
+  if (!display || event.xproperty.window != xwindow) return;
+  // Openbox may take a place asked for while it still drew no frame as the client area's, then
+  // frame the window around it without moving it: the new frame is the moment to look again.
+  if (event.xproperty.atom == XInternAtom(display, "_NET_FRAME_EXTENTS", False)) {
+    if (!gActive) placed_back();
     return;
+  }
+  if (event.xproperty.atom != XInternAtom(display, "_NET_WM_STATE", False)) return;
   bool full = x11_wm_full_screen(display, xwindow);
   if (core::now_ms() < gAwaitUntil) {
     if (full == gActive) gAwaitUntil = 0;  // our request is answered
     return;
   }
   follow(full);
-}
-
-bool present(SDL_Window* window, cairo_surface_t* canvas) {
-  if (!gActive || window != gWindow) return false;
-  SDL_Surface* target = SDL_GetWindowSurface(window);
-  if (!target || target->format->BytesPerPixel != 4) return false;
-  int width = cairo_image_surface_get_width(canvas), height = cairo_image_surface_get_height(canvas);
-  int stride = cairo_image_surface_get_stride(canvas);
-  const unsigned char* pixels = cairo_image_surface_get_data(canvas);
-  int atX = (target->w - width) / 2, atY = (target->h - height) / 2;
-  if (gRepaint) {
-    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-    gShown = {};
-  }
-  std::vector<core::ChangedRect> changed =
-      core::diff_frame(gShown, pixels, width, height, stride, core::touched_segments(width, height));
-  std::vector<SDL_Rect> rects;
-  for (const core::ChangedRect& c : changed) {
-    // The part of the rectangle that lies on the window.
-    int x0 = std::max(c.x, -atX), y0 = std::max(c.y, -atY);
-    int x1 = std::min(c.x + c.w, target->w - atX), y1 = std::min(c.y + c.h, target->h - atY);
-    if (x0 >= x1 || y0 >= y1) continue;
-    SDL_ConvertPixels(
-        x1 - x0, y1 - y0, SDL_PIXELFORMAT_ARGB8888, pixels + size_t(y0) * stride + 4 * size_t(x0), stride,
-        target->format->format,
-        static_cast<unsigned char*>(target->pixels) + size_t(y0 + atY) * target->pitch + 4 * size_t(x0 + atX),
-        target->pitch);
-    rects.push_back({x0 + atX, y0 + atY, x1 - x0, y1 - y0});
-  }
-  if (gRepaint) {
-    SDL_UpdateWindowSurface(window);
-    gRepaint = false;
-  } else if (!rects.empty()) {
-    SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
-  }
-  return true;
 }
 
 }  // namespace sdlfull

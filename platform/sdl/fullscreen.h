@@ -7,7 +7,6 @@
 // window: the next scene's window opens full screen too, and leaving gives back a window of the
 // scene's size centred where the last window was.
 #include <SDL.h>
-#include <cairo.h>
 
 namespace sdlfull {
 
@@ -49,9 +48,5 @@ void note_key_event(const SDL_KeyboardEvent& key);
 void note_window_event(const SDL_WindowEvent& event);
 // An X event of ours: the window manager changing _NET_WM_STATE.
 void note_x11_event(const SDL_SysWMmsg* message);
-
-// Shows the canvas in the full-screen window: black around the picture, only what changed
-// once the window shows it. False when not full screen (the caller presents as usual).
-bool present(SDL_Window* window, cairo_surface_t* canvas);
 
 }  // namespace sdlfull

@@ -1,5 +1,6 @@
 // The windowed backend, on SDL2: one window whose surface is the canvas's own pixels (or receives
-// a copy of them), with keyboard, mouse and close events fed into the shared core.
+// a copy of them; full screen, centred on black), with keyboard, mouse and close events fed into
+// the shared core. A present sends SDL the rows that changed, or the whole surface.
 // Implements: open (replacing the window at its new size), close, framebuffer, present, poll,
 // wait, read_keys (X11); presents are paced and waits really wait; the default backend.
 // Limits: one window; X11 or Wayland only (SDL's offscreen and dummy drivers are refused, since
@@ -22,12 +23,11 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/backend.h"
 #include "core/canvas.h"
-#include "core/damage.h"
-#include "core/frame_diff.h"
 #include "desktop.h"
 #include "drop.h"
 #include "fullscreen.h"
@@ -37,20 +37,24 @@
 #include "sdl/focus.h"
 #include "sdl/keys.h"
 #include "sdl/mouse_scale.h"
-#include "shm_present.h"
 #include "x11_errors.h"
-#include "x11_output.h"
 
 namespace {
 
-SDL_Window* gWindow = nullptr;
-bool gVideoReady = false;
-core::FrameShadow gShown;     // what the window shows: a present sends only what differs from it
-double gMouseScale = 1;       // window coordinates per game pixel in SDL's mouse events
-bool gHidden = false;         // minimised or unmapped: presents and waits hold until it shows again
-Display* gDisplay = nullptr;  // X11: SDL's connection, watched directly between SDL's pumps
-SDL_Point gOwnSize{0, 0};     // X11: the window's size in device pixels, as it was opened
-int gSizeRestores = 0;        // times in a row the window was given its size back
+// Everything the backend keeps between calls.
+struct SdlState {
+  SDL_Window* window = nullptr;
+  bool videoReady = false;
+  bool repaint = true;         // the window lost what it showed (new, resized, uncovered)
+  double mouseScale = 1;       // window coordinates per game pixel in SDL's mouse events
+  bool hidden = false;         // minimised or unmapped: presents and waits hold until it shows again
+  Display* display = nullptr;  // X11: SDL's connection, watched directly between SDL's pumps
+  SDL_Point ownSize{0, 0};     // X11: the window's size in device pixels, as it was opened
+  int sizeRestores = 0;        // times in a row the window was given its size back
+  double lastPump = -1e9;      // when SDL last pumped
+  double lastLook = -1e9;      // when poll last looked for input
+};
+SdlState gSdl;
 
 std::string window_title() {
   // The program file's name without folder and extension, as the Windows kit shows it.
@@ -90,11 +94,13 @@ void exit_on_signal(int) {
 }
 
 void start_video() {
-  if (gVideoReady) return;
+  if (gSdl.videoReady) return;
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  // The window's class (X11) and app id (Wayland), matching the desktop entry's StartupWMClass.
-  setenv("SDL_VIDEO_X11_WMCLASS", "glossavo", 0);
-  setenv("SDL_VIDEO_WAYLAND_WMCLASS", "glossavo", 0);
+  // The window's class (X11) and app id (Wayland), as the program named them.
+  if (const char* name = desktop::window_class()) {
+    setenv("SDL_VIDEO_X11_WMCLASS", name, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", name, 0);
+  }
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // Leave the screensaver to the desktop: inhibiting it goes through D-Bus, whose start-up
   // (autolaunching a session bus where none runs) costs more than the rest of the start-up.
@@ -134,7 +140,7 @@ void start_video() {
   // On X11 the window surface is plain shared memory, about ten times cheaper than a renderer.
   // SDL's Wayland driver has no such surface: it keeps its default, a texture it presents.
   if (std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  gVideoReady = true;
+  gSdl.videoReady = true;
 }
 
 UINT button_message(Uint8 button, bool down) {
@@ -160,19 +166,19 @@ int to_game(int windowCoordinate, double scale) { return sdlmouse::game_pixel(wi
 // A mouse position in the window -> the game pixel drawn there. Full screen, the picture lies
 // inside the window with black around it.
 SDL_Point game_point(int x, int y) {
-  if (!sdlfull::active()) return {to_game(x, gMouseScale), to_game(y, gMouseScale)};
+  if (!sdlfull::active()) return {to_game(x, gSdl.mouseScale), to_game(y, gSdl.mouseScale)};
   sdlfull::Placement at = sdlfull::picture();
   return {to_game(x - at.x, at.scale), to_game(y - at.y, at.scale)};
 }
 
 void note_visibility(Uint8 event) {
-  bool hidden = gHidden;
+  bool hidden = gSdl.hidden;
   if (event == SDL_WINDOWEVENT_MINIMIZED || event == SDL_WINDOWEVENT_HIDDEN) hidden = true;
   if (event == SDL_WINDOWEVENT_RESTORED || event == SDL_WINDOWEVENT_SHOWN ||
       event == SDL_WINDOWEVENT_MAXIMIZED)
     hidden = false;
-  if (hidden == gHidden) return;
-  gHidden = hidden;
+  if (hidden == gSdl.hidden) return;
+  gSdl.hidden = hidden;
   // For tests: when a window was hidden and shown again, counted in frames shown.
   if (std::getenv("GLOSSAVO_LOG_VISIBILITY"))
     std::fprintf(stderr, "window %s at frame %d\n", hidden ? "hidden" : "shown", core::present_count());
@@ -184,28 +190,28 @@ void handle(const SDL_Event& e);
 // game's picture has one size, so the window takes its own back at once. A window manager that
 // keeps insisting on its size is let be after a few tries rather than fought every frame.
 void restore_own_size(int width, int height) {
-  if (!gDisplay || gOwnSize.x <= 0 || sdlfull::active()) return;  // full screen: the screen's size
-  if (width == gOwnSize.x && height == gOwnSize.y) {
-    gSizeRestores = 0;
+  if (!gSdl.display || gSdl.ownSize.x <= 0 || sdlfull::active()) return;  // full screen: the screen's size
+  if (width == gSdl.ownSize.x && height == gSdl.ownSize.y) {
+    gSdl.sizeRestores = 0;
     return;
   }
-  if (gSizeRestores >= 3) return;
-  ++gSizeRestores;
-  SDL_SetWindowSize(gWindow, gOwnSize.x, gOwnSize.y);
+  if (gSdl.sizeRestores >= 3) return;
+  ++gSdl.sizeRestores;
+  SDL_SetWindowSize(gSdl.window, gSdl.ownSize.x, gSdl.ownSize.y);
 }
 
 // While the window is minimised or unmapped no frame runs unseen: presents and waits hold here,
 // handling events, until it shows again. A close request still ends the process at once.
 void wait_while_hidden() {
   SDL_Event e;
-  while (gHidden && gWindow)
+  while (gSdl.hidden && gSdl.window)
     if (SDL_WaitEventTimeout(&e, 100)) handle(e);
 }
 
 void handle(const SDL_Event& e) {
   // Events still queued for a window that has been replaced are dropped, but a close request
   // for any of our windows is honoured.
-  Uint32 current = gWindow ? SDL_GetWindowID(gWindow) : 0;
+  Uint32 current = gSdl.window ? SDL_GetWindowID(gSdl.window) : 0;
   switch (e.type) {
     case SDL_QUIT: end_process();
     case SDL_WINDOWEVENT:
@@ -221,7 +227,7 @@ void handle(const SDL_Event& e) {
         restore_own_size(e.window.data1, e.window.data2);
       // The window lost what it showed (uncovered, resized): the next present sends it all.
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-        gShown = {};
+        gSdl.repaint = true;
       sdlfull::note_window_event(e.window);
       break;
     case SDL_KEYDOWN:
@@ -275,44 +281,43 @@ void open(int width, int height) {
   // A full-screen window has the screen's centre: the next window goes where the last one that
   // was a window was.
   bool replacing =
-      gWindow && (sdlfull::windowed_centre(&oldCentre) || desktop::centre_of(gWindow, &oldCentre));
-  if (gWindow) {
-    shmpresent::close();
-    x11::window_closing(gWindow);
-    SDL_DestroyWindow(gWindow);
+      gSdl.window && (sdlfull::windowed_centre(&oldCentre) || desktop::centre_of(gSdl.window, &oldCentre));
+  if (gSdl.window) {
+    x11::window_closing(gSdl.window);
+    SDL_DestroyWindow(gSdl.window);
   }
   bool onX11 = std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
   // Created hidden, so that it is mapped once, at its final size and place. On Wayland the
   // compositor gives the window its output's scale; SDL reports it as the drawable's size.
   Uint32 flags = SDL_WINDOW_HIDDEN | (onX11 ? 0 : SDL_WINDOW_ALLOW_HIGHDPI);
-  gWindow = SDL_CreateWindow(window_title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                             height, flags);
-  if (!gWindow) no_display(SDL_GetError());
-  gShown = {};
-  x11::window_opened(gWindow);
-  if (onX11) sdlkeys::stop_x11_key_events(gWindow);
-  if (onX11) sdlfocus::window_opened(gWindow);
+  gSdl.window = SDL_CreateWindow(window_title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 width, height, flags);
+  if (!gSdl.window) no_display(SDL_GetError());
+  gSdl.repaint = true;
+  x11::window_opened(gSdl.window);
+  if (onX11) sdlkeys::stop_x11_key_events(gSdl.window);
+  if (onX11) sdlfocus::window_opened(gSdl.window);
   if (onX11) rawkeys::resync();
-  gDisplay = onX11 ? desktop::x11_display(gWindow) : nullptr;
-  double scale = onX11 ? desktop::x11_size_and_place(gWindow, width, height, replacing ? &oldCentre : nullptr)
-                       : desktop::wayland_scale(gWindow, width);
-  gOwnSize = {0, 0};
-  gSizeRestores = 0;
-  if (onX11) SDL_GetWindowSize(gWindow, &gOwnSize.x, &gOwnSize.y);
+  gSdl.display = onX11 ? desktop::x11_display(gSdl.window) : nullptr;
+  double scale =
+      onX11 ? desktop::x11_size_and_place(gSdl.window, width, height, replacing ? &oldCentre : nullptr)
+            : desktop::wayland_scale(gSdl.window, width);
+  gSdl.ownSize = {0, 0};
+  gSdl.sizeRestores = 0;
+  if (onX11) SDL_GetWindowSize(gSdl.window, &gSdl.ownSize.x, &gSdl.ownSize.y);
   // Wayland's pointer events come in the window's logical size, which is the game's.
-  gMouseScale = onX11 ? scale : 1;
-  core::set_window_scale(sdlfull::window_opened(gWindow, width, height, scale));
-  gHidden = false;
-  SDL_ShowWindow(gWindow);
-  SDL_RaiseWindow(gWindow);
-  if (onX11) desktop::x11_note_frame(gWindow);
+  gSdl.mouseScale = onX11 ? scale : 1;
+  core::set_window_scale(sdlfull::window_opened(gSdl.window, width, height, scale));
+  gSdl.hidden = false;
+  SDL_ShowWindow(gSdl.window);
+  SDL_RaiseWindow(gSdl.window);
+  if (onX11) desktop::x11_note_frame(gSdl.window);
 }
 
 void close() {
-  shmpresent::close();
-  if (gWindow) x11::window_closing(gWindow);
-  if (gWindow) SDL_DestroyWindow(gWindow);
-  gWindow = nullptr;
+  if (gSdl.window) x11::window_closing(gSdl.window);
+  if (gSdl.window) SDL_DestroyWindow(gSdl.window);
+  gSdl.window = nullptr;
 }
 
 bool same_layout_as_canvas(const SDL_Surface* surface) {
@@ -322,92 +327,77 @@ bool same_layout_as_canvas(const SDL_Surface* surface) {
 }
 
 unsigned char* framebuffer(int width, int height, int* pitch) {
-  // Full screen, the picture lies inside the window: it is copied there (sdlfull::present).
-  if (!gWindow || sdlfull::active()) return nullptr;
-  // X11: an image of our own, presented without a round trip (shm_present.h).
-  if (gDisplay) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(gWindow, &info) && info.subsystem == SDL_SYSWM_X11) {
-      shmpresent::Pixels own = shmpresent::open(info.info.x11.window, width, height);
-      if (own.data) {
-        *pitch = own.pitch;
-        return own.data;
-      }
-    }
-  }
-  SDL_Surface* surface = SDL_GetWindowSurface(gWindow);
+  // Full screen, the picture lies inside the window: it is copied there.
+  if (!gSdl.window || sdlfull::active()) return nullptr;
+  SDL_Surface* surface = SDL_GetWindowSurface(gSdl.window);
   if (!surface || surface->w != width || surface->h != height || !same_layout_as_canvas(surface))
     return nullptr;
   *pitch = surface->pitch;
   return static_cast<unsigned char*>(surface->pixels);
 }
 
-// Waits for our own image's last put. One given up on may have shown anything: the next
-// present sends the whole frame.
-void await_put() {
-  if (!shmpresent::wait_for_put()) gShown = {};
+// Copies a rectangle of the canvas to x, y of the window's surface.
+void copy_to_window(SDL_Surface* target, const unsigned char* from, int fromPitch, const SDL_Rect& r, int x,
+                    int y) {
+  const unsigned char* source = from + size_t(r.y) * fromPitch + 4 * size_t(r.x);
+  unsigned char* to = static_cast<unsigned char*>(target->pixels) + size_t(y) * target->pitch +
+                      size_t(x) * target->format->BytesPerPixel;
+  if (same_layout_as_canvas(target)) {
+    for (int row = 0; row < r.h; ++row)
+      std::memcpy(to + size_t(row) * target->pitch, source + size_t(row) * fromPitch, 4 * size_t(r.w));
+    return;
+  }
+  SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_ARGB8888, source, fromPitch, target->format->format, to,
+                    target->pitch);
 }
 
-void present(cairo_surface_t* canvas) {
+void present(cairo_surface_t* canvas, const std::vector<core::ChangedRect>& changed) {
   wait_while_hidden();
-  if (!gWindow || sdlfull::present(gWindow, canvas)) return;
-  shmpresent::Pixels own = shmpresent::pixels();
-  if (own.data && own.data == cairo_image_surface_get_data(canvas)) {
-    int width = cairo_image_surface_get_width(canvas), height = cairo_image_surface_get_height(canvas);
-    await_put();
-    shmpresent::put(core::rects_to_send(gShown, own.data, width, height, own.pitch,
-                                        core::touched_segments(width, height)));
-    core::present_in_flight(await_put);
-    return;
-  }
-  SDL_Surface* target = SDL_GetWindowSurface(gWindow);
+  if (!gSdl.window) return;
+  SDL_Surface* target = SDL_GetWindowSurface(gSdl.window);
   if (!target) return;
+  int width = cairo_image_surface_get_width(canvas), height = cairo_image_surface_get_height(canvas);
   const unsigned char* from = cairo_image_surface_get_data(canvas);
-  if (from != target->pixels) {
-    // The canvas lives apart from the window (a format or size of its own): copy it over.
-    int width = cairo_image_surface_get_width(canvas), height = cairo_image_surface_get_height(canvas);
-    int w = width < target->w ? width : target->w, h = height < target->h ? height : target->h;
-    int fromPitch = cairo_image_surface_get_stride(canvas);
-    if (same_layout_as_canvas(target)) {
-      for (int y = 0; y < h; ++y)
-        std::memcpy(static_cast<unsigned char*>(target->pixels) + size_t(y) * target->pitch,
-                    from + size_t(y) * fromPitch, 4 * size_t(w));
-    } else {
-      SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, from, fromPitch, target->format->format,
-                        target->pixels, target->pitch);
-    }
+  int fromPitch = cairo_image_surface_get_stride(canvas);
+  // Where the picture lies on the window: full screen, centred on black; else at its corner.
+  int atX = 0, atY = 0;
+  if (sdlfull::active()) {
+    atX = (target->w - width) / 2;
+    atY = (target->h - height) / 2;
   }
-  if (target->format->BytesPerPixel != 4) {
-    SDL_UpdateWindowSurface(gWindow);
-    return;
-  }
-  // Only what was drawn on since the last present goes to the window: compared tile by tile
-  // where that pays, sent as it is where the drawing is large or scattered; an unchanged frame
-  // sends nothing.
-  static_assert(core::kDamageSegment == core::kDiffSegment, "touched segments are the diff's segments");
-  std::vector<core::ChangedRect> changed =
-      core::rects_to_send(gShown, static_cast<const unsigned char*>(target->pixels), target->w, target->h,
-                          target->pitch, core::touched_segments(target->w, target->h));
-  if (changed.empty()) return;
+  bool whole = gSdl.repaint || target->format->BytesPerPixel != 4;
+  if (gSdl.repaint && (atX > 0 || atY > 0))
+    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+  gSdl.repaint = false;
+  std::vector<core::ChangedRect> everything;
+  if (whole) everything.push_back({0, 0, width, height});
   static std::vector<SDL_Rect> rects;
   rects.clear();
-  for (const core::ChangedRect& c : changed) rects.push_back({c.x, c.y, c.w, c.h});
-  SDL_UpdateWindowSurfaceRects(gWindow, rects.data(), static_cast<int>(rects.size()));
+  for (const core::ChangedRect& c : whole ? everything : changed) {
+    // The part of the rectangle that lies on the window.
+    int x0 = std::max(c.x, -atX), y0 = std::max(c.y, -atY);
+    int x1 = std::min(c.x + c.w, target->w - atX), y1 = std::min(c.y + c.h, target->h - atY);
+    if (x0 >= x1 || y0 >= y1) continue;
+    SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+    if (from != target->pixels) copy_to_window(target, from, fromPitch, r, x0 + atX, y0 + atY);
+    rects.push_back({x0 + atX, y0 + atY, r.w, r.h});
+  }
+  if (whole)
+    SDL_UpdateWindowSurface(gSdl.window);
+  else if (!rects.empty())
+    SDL_UpdateWindowSurfaceRects(gSdl.window, rects.data(), static_cast<int>(rects.size()));
 }
 
 // X11: whether the server sent anything not yet handled, in Xlib's queue or on the socket. One
 // poll of the socket costs a fraction of SDL's pump, which reads the socket several times over.
 bool x11_input_waiting() {
-  if (XEventsQueued(gDisplay, QueuedAlready) > 0) return true;
-  pollfd socket{ConnectionNumber(gDisplay), POLLIN, 0};
+  if (XEventsQueued(gSdl.display, QueuedAlready) > 0) return true;
+  pollfd socket{ConnectionNumber(gSdl.display), POLLIN, 0};
   return ::poll(&socket, 1, 0) > 0;
 }
 
-double gLastPump = -1e9;  // when SDL last pumped
-
 void pump_sdl() {
-  gLastPump = core::now_ms();
+  gSdl.lastPump = core::now_ms();
   SDL_PumpEvents();
   SDL_Event e;
   while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);
@@ -417,7 +407,7 @@ void pump_sdl() {
 // focus change it holds back, say): at least every 50 ms. What Xlib reads along with a reply
 // and keeps for later is handled by then too.
 void pump_if_needed() {
-  if (!gDisplay || core::now_ms() - gLastPump >= 50 || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) ||
+  if (!gSdl.display || core::now_ms() - gSdl.lastPump >= 50 || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) ||
       x11_input_waiting())
     pump_sdl();
 }
@@ -425,27 +415,26 @@ void pump_if_needed() {
 bool read_keys(bool down[256]);
 
 void poll() {
-  if (!gVideoReady) return;
+  if (!gSdl.videoReady) return;
   // The game asks for input many times a frame (every key it reads, every mouse look): look at
   // most once a millisecond.
-  static double lastLook = -1e9;
   double now = core::now_ms();
-  if (now - lastLook < 1.0) return;
-  lastLook = now;
+  if (now - gSdl.lastLook < 1.0) return;
+  gSdl.lastLook = now;
   pump_if_needed();
   // X11: the window takes no key events, so F11 and Alt+Enter are looked for in the key state.
   bool down[256] = {};
-  if (gDisplay && gWindow && sdlfull::keys_due()) read_keys(down);
+  if (gSdl.display && gSdl.window && sdlfull::keys_due()) read_keys(down);
 }
 
 bool read_keys(bool down[256]) {
   // The core reads once for all the key reads until the game presents, waits or reads the mouse.
-  if (!sdlkeys::read_x11_keys(gWindow, down)) return false;
+  if (!sdlkeys::read_x11_keys(gSdl.window, down)) return false;
   // The focus changes the server sent before those keys: read now, without a question, they
   // include any that came before a key press read above. (Where the keys were asked of the
   // server, its answer brought them already.)
-  if (gDisplay) XEventsQueued(gDisplay, QueuedAfterReading);
-  sdlfocus::note_queued(gDisplay);
+  if (gSdl.display) XEventsQueued(gSdl.display, QueuedAfterReading);
+  sdlfocus::note_queued(gSdl.display);
   if (!sdlfocus::keys_count()) std::memset(down, 0, 256 * sizeof *down);
   sdlfull::note_keys(down);  // F11 and Alt+Enter; the game sees them as any key
   return true;
@@ -463,23 +452,23 @@ void sleep_for(double ms) {
 }
 
 void wait(double ms) {
-  if (!gVideoReady) {
+  if (!gSdl.videoReady) {
     sleep_for(ms);
     return;
   }
-  if (gHidden) {
+  if (gSdl.hidden) {
     wait_while_hidden();
     return;
   }
-  if (gDisplay) {
+  if (gSdl.display) {
     // X11: sleep on the connection's socket until the server sends something or the time is up.
     // Requests still buffered go out first, as SDL's own wait does.
-    if (x11::output_held(gDisplay)) XFlush(gDisplay);
+    XFlush(gSdl.display);
     if (!x11_input_waiting() && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
-      pollfd socket{ConnectionNumber(gDisplay), POLLIN, 0};
+      pollfd socket{ConnectionNumber(gSdl.display), POLLIN, 0};
       timespec timeout = to_timespec(ms > 0 ? ms : 1);
       bool arrived = ::ppoll(&socket, 1, &timeout, nullptr) > 0;
-      if (arrived || core::now_ms() - gLastPump >= 50) pump_sdl();
+      if (arrived || core::now_ms() - gSdl.lastPump >= 50) pump_sdl();
       return;
     }
     pump_sdl();
@@ -499,16 +488,15 @@ void wait(double ms) {
   }
 }
 
-const core::Backend kSdl = {"sdl",
-                            open,
-                            close,
-                            framebuffer,
-                            present,
-                            poll,
-                            wait,
-                            /*pacesPresents=*/true,
-                            /*reallyWaits=*/true,
-                            read_keys,
-                            /*isDefault=*/true};
-[[maybe_unused]] const bool kRegistered = core::register_backend(kSdl);
 }  // namespace
+
+extern const core::Backend core::kSdlBackend = {"sdl",
+                                                open,
+                                                close,
+                                                framebuffer,
+                                                present,
+                                                poll,
+                                                wait,
+                                                /*pacesPresents=*/true,
+                                                /*reallyWaits=*/true,
+                                                read_keys};

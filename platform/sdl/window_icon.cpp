@@ -1,20 +1,26 @@
-// The window's icon, drawn from the ship sprite as the packaged icons are: the ship at three
-// quarters of the size on a rounded sky-blue tile. Set as _NET_WM_ICON (32, 64 and 128 pixels)
-// so that task bars and window switchers show it even where no desktop entry is installed.
+// The window's name and icon, as the program hands them over. The icon is the program's picture
+// at three quarters of the size on a rounded sky-blue tile, as the packaged icons are, set as
+// _NET_WM_ICON (32, 64 and 128 pixels) so that task bars and window switchers show it even where
+// no desktop entry is installed.
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/device.h"
 #include "desktop.h"
 #include "graphics.h"
+#include "platform.h"
 
 namespace desktop {
 
 namespace {
+std::string gClass;       // empty: SDL's default
+std::vector<long> gIcon;  // the _NET_WM_ICON value; empty: no icon
+
 void rounded_square(cairo_t* cr, double size, double radius) {
   const double quarter = 1.5707963267948966;
   cairo_new_path(cr);
@@ -60,20 +66,14 @@ void append_icon(std::vector<long>& out, cairo_surface_t* ship, int size) {
 }
 }  // namespace
 
+const char* window_class() { return gClass.empty() ? nullptr : gClass.c_str(); }
+
 void set_icon(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-  // Drawn once a run: every later window gets the same icon (or, without the sprite, none).
-  static std::vector<long> value;
-  static bool drawn = false;
-  if (!drawn) {
-    drawn = true;
-    IMAGE ship;
-    if (loadimage(&ship, "plan.png") == 0 && ship.dc && ship.dc->surface)
-      for (int size : {32, 64, 128}) append_icon(value, ship.dc->surface, size);
-  }
-  if (value.empty()) return;
+  if (gIcon.empty() || !window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+    return;
+  const std::vector<long>& value = gIcon;
   Display* display = info.info.x11.display;
   Atom icon = XInternAtom(display, "_NET_WM_ICON", False);
   XChangeProperty(display, info.info.x11.window, icon, XA_CARDINAL, 32, PropModeReplace,
@@ -81,3 +81,10 @@ void set_icon(SDL_Window* window) {
   XFlush(display);
 }
 }  // namespace desktop
+
+void platform::set_window_identity(const char* className, const IMAGE* iconPicture) {
+  desktop::gClass = className ? className : "";
+  desktop::gIcon.clear();
+  if (iconPicture && iconPicture->dc && iconPicture->dc->surface)
+    for (int size : {32, 64, 128}) desktop::append_icon(desktop::gIcon, iconPicture->dc->surface, size);
+}

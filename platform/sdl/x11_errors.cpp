@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/backend.h"
+
 namespace x11 {
 
 namespace {
@@ -35,7 +37,9 @@ bool was_ours(Window window) {
 }
 
 [[noreturn]] void window_lost() {
-  // The same as a close: SDL is not shut down, its X connection closes with the process.
+  // The same as a close: whoever listens for the ending is told (a recording writes its end, a
+  // learner's store commits), SDL is not shut down, its X connection closes with the process.
+  core::process_ending(false);
   std::_Exit(0);
 }
 

@@ -1,7 +1,8 @@
 // A template for a new backend: copy this file to platform/<name>/<name>_backend.cpp, fill in
-// each member, and add the file to PLATFORM_BACKEND_SOURCES in CMakeLists.txt. As it stands it
-// opens nothing and shows nothing; it is compiled so that it keeps up with backend.h, and linked
-// into nothing, so no program can choose it. docs/BACKENDS.md has the steps and the rules.
+// each member, name the table (declare it in core/backend.h, list it in core/backends.cpp) and
+// add the file to PLATFORM_BACKEND_SOURCES in CMakeLists.txt. As it stands it opens nothing and
+// shows nothing; it is compiled so that it keeps up with backend.h, and listed nowhere, so no
+// program can choose it. docs/BACKENDS.md has the steps and the rules.
 // Implements: every member of core::Backend, each with an empty body that says what belongs in it.
 // Limits: shows no window and reads no input.
 // Depends on nothing beyond the shared core (a real backend names its library here, and links
@@ -26,9 +27,10 @@ void close() {}
 // while the window stays (a resize), call core::detach_canvas first.
 unsigned char* framebuffer(int /*width*/, int /*height*/, int* /*pitch*/) { return nullptr; }
 
-// Show the canvas (a cairo ARGB32 image surface, already flushed) in the window. When the canvas
-// is the framebuffer, only tell the window system what changed (core/frame_diff.h finds it).
-void present(cairo_surface_t* /*canvas*/) {}
+// Show the canvas (a cairo ARGB32 image surface, already flushed) in the window. Only `changed`
+// (rectangles of device pixels) differs from the last present: when the canvas is the
+// framebuffer, tell the window system just those; otherwise copy just those.
+void present(cairo_surface_t* /*canvas*/, const std::vector<core::ChangedRect>& /*changed*/) {}
 
 // Feed every pending event into the core without waiting:
 //   a pointer move or button   core::push_mouse(WM_MOUSEMOVE or WM_LBUTTONDOWN..., x, y)
@@ -47,7 +49,7 @@ void wait(double /*ms*/) {}
 // leaving the member null, makes the core rely on the key events from poll.
 bool read_keys(bool /*down*/[256]) { return false; }
 
-const core::Backend kTemplate = {
+[[maybe_unused]] const core::Backend kTemplate = {
     "template",
     open,
     close,
@@ -57,7 +59,5 @@ const core::Backend kTemplate = {
     wait,
     /*pacesPresents=*/false,  // true for a real display: the core then holds presents to 60 a second
     /*reallyWaits=*/false,    // true when wait lets time pass; Sleep and GetMouseMsg then wait on it
-    read_keys,
-    /*isDefault=*/false};  // exactly one linked backend (today "sdl") is the default
-[[maybe_unused]] const bool kRegistered = core::register_backend(kTemplate);
+    read_keys};
 }  // namespace

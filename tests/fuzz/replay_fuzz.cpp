@@ -61,8 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       (parsed.problem.empty() || parsed.problemLine < 1 || parsed.problemLine > lines))
     std::abort();
   if (parsed.status == recording::Parsed::Status::bad) return 0;
-  for (const recording::Event& e : parsed.events)
+  int frame = 0;
+  for (const recording::Event& e : parsed.events) {
     if (e.line < 4 || e.line > lines || recording::eventLine(e).empty()) std::abort();
+    // The frames a replay runs follow from the lines: none far beyond the line before.
+    if (e.frame - frame > recording::kMaxSilentFrames) std::abort();
+    frame = e.frame;
+  }
 
   replay::Cursor cursor = replay::begin(parsed, size % 2 == 0);
   playAlong(cursor);

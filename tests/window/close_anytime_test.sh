@@ -2,7 +2,7 @@
 # Closing ends the game with status 0 at any moment: a close request sent while a battle's
 # sprites load, or racing a scene change (with the click on START, with Esc in a battle), reaches
 # a window that is being replaced and is still honoured; a window destroyed by another client
-# (xdotool windowclose) ends the game quietly; SIGTERM and SIGINT end it with status 0 within a
+# (xdotool windowclose) ends the game quietly, a recording with its end line; SIGTERM and SIGINT end it with status 0 within a
 # second, also during a sprite load.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh" "$1"
@@ -126,3 +126,24 @@ open_battle "$WINDOW"
 sleep 0.3
 drive windowclose "$WINDOW"
 expect_exit 1000 0
+
+# A recording ends with its end line, as at a close, when the window is destroyed under it: in
+# each scene, and the recording verifies.
+for scene in start battle; do
+  STEP="$scene window destroyed by another client while recording"
+  rec=$ARTIFACTS/destroyed-$scene.rec
+  rm -f "$rec"
+  GAME_ARGS=(--record "$rec")
+  start_game
+  wait_window 900x600
+  [ "$scene" = battle ] && open_battle "$WINDOW"
+  sleep 0.3
+  drive windowclose "$WINDOW"
+  expect_exit 1000 0
+  GAME_ARGS=()
+  letter=${scene:0:1}
+  tail -n 1 "$rec" | grep -q "^end [0-9]* $letter close$" || fail "the recording's last line is '$(tail -n 1 "$rec")', not the end of a close"
+  "$BUILD_DIR/glossavo-trace" --replay "$rec" --verify >"$ARTIFACTS/destroyed-$scene.log" 2>&1 ||
+    fail "the recording does not verify: $(tail -n 1 "$ARTIFACTS/destroyed-$scene.log")"
+done
+echo "a window destroyed by another client ends a recording with its end line, in both scenes"

@@ -34,7 +34,6 @@ Window x_window() {
 
 // Pixels of the window that differ from the canvas (device pixels, alpha ignored).
 long differing_pixels(Display* display, Window window, int* firstX, int* firstY) {
-  core::await_present();  // the put has been read: the server shows it to every client now
   core::settle_full_rows();
   cairo_surface_t* canvas = core::canvas().dc->surface;
   cairo_surface_flush(canvas);

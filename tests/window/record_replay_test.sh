@@ -2,7 +2,7 @@
 # A session recorded in a real window under openbox and replayed. A person plays: hovers words,
 # clicks START, steers under enemies with the arrows held and fires with Space held until a
 # shot has hit and HP has been lost, leaves with Esc, plays a second battle and closes the window. The recording is
-# written as the game runs (at least once a second), replays headless with every digest
+# written as the game runs (at least twice a second), replays headless with every digest
 # matching, and replayed in a real window, screenshots at three digest frames match the
 # recording's digests whatever the live mouse and keys do meanwhile. SIGTERM ends a
 # recording cleanly; kill -9 leaves one that replays up to where it stops.

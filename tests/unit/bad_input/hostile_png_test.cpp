@@ -1,5 +1,6 @@
-// Hostile sprite files: huge private chunks are skipped unread and huge claimed sizes refused
-// before they cost memory or time, and a refused file leaves the image as it was.
+// Hostile sprite files: private chunks are passed over up to the chunk limit, larger ones and huge
+// claimed sizes refused before they cost memory or time, and a refused file leaves the image as
+// it was.
 #include <fcntl.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "core/png_file.h"
 #include "headless.h"
 
 namespace {
@@ -123,9 +125,9 @@ long long bytesRead() {
 }
 }  // namespace
 
-TEST(HostilePng, PrivateChunksOfAnySizeAreSkippedUnread) {
+TEST(HostilePng, PrivateChunksUpToTheChunkLimitArePassedOverAndLargerOnesRefused) {
   openHeadless(10, 10);
-  // Private chunks, whatever their size, are skipped: the picture loads, white.
+  // Private chunks up to the chunk limit are passed over: the picture loads, white.
   for (size_t padding : {size_t(0), size_t(1000), size_t(17) << 20}) {
     IMAGE image(3, 5);
     ASSERT_EQ(loadimage(&image, writeFile("padded.png", withPrivateChunk(whitePng(2, 2), padding)).c_str()),
@@ -137,15 +139,20 @@ TEST(HostilePng, PrivateChunksOfAnySizeAreSkippedUnread) {
     AlphaBlend(GetImageHDC(nullptr), 0, 0, 2, 2, GetImageHDC(&image), 0, 0, 2, 2, blend);
     EXPECT_EQ(rgbAt(1, 1), (Rgb{255, 255, 255})) << padding << " bytes of private chunk";
   }
-  // Up to the largest chunk a PNG can have (2 GiB less a byte), on paper only: the file is
-  // sparse, and the chunk is passed over without a byte of it read.
-  for (uint32_t padding : {17u << 20, 1u << 30, 0x7FFFFFFFu}) {
+  // A chunk past the limit is refused, the image keeping its picture; a file past the file limit
+  // (a chunk of up to 2 GiB less a byte, on paper only: the file is sparse) before a byte of it
+  // is read.
+  Outcome pastChunkLimit =
+      loadOver3x5(writeSparsePadded("sparse.png", uint32_t(core::kMaxPngChunkBytes + 1)));
+  EXPECT_NE(pastChunkLimit.result, 0);
+  EXPECT_EQ(pastChunkLimit.width, 3);
+  for (uint32_t padding : {uint32_t(core::kMaxPngFileBytes), 1u << 30, 0x7FFFFFFFu}) {
     std::string path = writeSparsePadded("sparse.png", padding);
     long long before = bytesRead();
     Outcome got = loadOver3x5(path);
     long long read = bytesRead() - before;
-    EXPECT_EQ(got.result, 0) << padding;
-    EXPECT_EQ(got.width, 2) << padding;
+    EXPECT_NE(got.result, 0) << padding;
+    EXPECT_EQ(got.width, 3) << padding;
     EXPECT_LT(read, 64 * 1024) << padding << " bytes of chunk: " << read << " bytes read";
   }
   // A chunk longer than a PNG chunk can be, or than the file holds, is refused.

@@ -103,6 +103,32 @@ TEST(Options, HelpFitsATerminalAndTheVersionIsOneLine) {
   EXPECT_EQ(version.find('\n'), version.size() - 1) << version;
 }
 
+TEST(Options, LearnTurnsSoundOnAndMuteGoesWithIt) {
+  struct Case {
+    std::vector<const char*> args;
+    bool learn;
+    int mute;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{}, false, -1, ""},
+      {{"--learn"}, true, -1, ""},
+      {{"--mute", "--learn"}, true, 1, ""},
+      {{"--learn", "--record", "s.rec", "--mute"}, true, 1, ""},
+      {{"--learn", "--mute", "--unmute"}, true, 0, ""},
+      {{"--mute"}, false, 1, "--mute goes with --learn"},
+      {{"--unmute"}, false, 0, "--unmute goes with --learn"},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const char* arg : c.args) shown += std::string(" '") + arg + "'";
+    const Options options = parse(c.args);
+    EXPECT_EQ(options.learn, c.learn) << "arguments:" << shown;
+    EXPECT_EQ(options.mute, c.mute) << "arguments:" << shown;
+    EXPECT_EQ(options.error, c.error) << "arguments:" << shown;
+  }
+}
+
 TEST(Options, RecordAndReplayTakeAFileAndAreRefusedWhenMisused) {
   struct Case {
     std::vector<const char*> args;

@@ -1,13 +1,13 @@
-// The backends register themselves from their own files, which nothing else refers to: both
-// must be in the program (the platform library is linked whole) and be chosen by name.
+// The backends listed in platform/core/backends.cpp are chosen by name; a name that is not
+// listed (the template's, a test's own backend) chooses nothing.
 #include "headless.h"
 
 TEST(Backends, ChosenByTheirRegisteredNames) {
   struct Case {
     const char* name;
     bool known;
-  } cases[] = {{"sdl", true}, {"headless", true},  {"SDL", false},
-               {"", false},   {"template", false}, {nullptr, false}};
+  } cases[] = {{"sdl", true},       {"headless", true},  {"SDL", false},  {"", false},
+               {"template", false}, {"stand-in", false}, {nullptr, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name ? c.name : "(null)");
     platform::use_backend("headless");

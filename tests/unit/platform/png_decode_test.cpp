@@ -14,6 +14,7 @@
 #include "core/gbk.h"
 #include "core/png_file.h"
 #include "headless.h"
+#include "regular_file.h"
 
 namespace {
 
@@ -200,7 +201,8 @@ TEST(PngDecode, PicturesPeopleMakeLoadAndThoseBeyondTheLimitsAreRefusedWithAReas
   std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(said, "glossavo_tests: cannot load the picture " + refused +
                       ": 4097 x 1 pixels, more than 4096 a side\n" +
-                      "glossavo_tests: cannot load the picture " + missing + ": No such file or directory\n");
+                      "glossavo_tests: cannot load the picture " + missing + ": " +
+                      describe(FileRefusal::missing) + "\n");
   std::remove(refused.c_str());
   std::remove((testing::TempDir() + "made.png").c_str());
 }

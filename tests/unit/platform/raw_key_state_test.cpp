@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "sdl/raw_key_state.h"
+#include "sdl/raw_keys.h"
 
 namespace {
 constexpr int kEsc = 9, kLeft = 113, kSpace = 65;  // X key codes of a PC keyboard
@@ -20,7 +20,7 @@ struct Keymap {
 }  // namespace
 
 TEST(RawKeyState, FollowsEventsAndTakesTheServersStateWhenStale) {
-  using sdlkeys::RawKeyState;
+  using rawkeys::RawKeyState;
   enum Kind { Press, Release, Server, Read };
   struct Step {
     Kind kind = Read;
@@ -57,18 +57,18 @@ TEST(RawKeyState, FollowsEventsAndTakesTheServersStateWhenStale) {
   for (const Step& step : steps) {
     std::string where = "step " + std::to_string(index++);
     switch (step.kind) {
-      case Press: sdlkeys::note_raw_key(state, step.code, true); break;
-      case Release: sdlkeys::note_raw_key(state, step.code, false); break;
+      case Press: rawkeys::note_raw_key(state, step.code, true); break;
+      case Release: rawkeys::note_raw_key(state, step.code, false); break;
       case Server:
         state.stale = true;
-        sdlkeys::take_keymap(state, step.server.keys);
+        rawkeys::take_keymap(state, step.server.keys);
         EXPECT_FALSE(state.stale) << where;
         break;
       case Read:
-        EXPECT_EQ(sdlkeys::raw_key_down(state, kEsc), step.esc) << where;
-        EXPECT_EQ(sdlkeys::raw_key_down(state, kLeft), step.left) << where;
-        EXPECT_EQ(sdlkeys::raw_key_down(state, kSpace), step.space) << where;
-        EXPECT_FALSE(sdlkeys::raw_key_down(state, 300)) << where;
+        EXPECT_EQ(rawkeys::raw_key_down(state, kEsc), step.esc) << where;
+        EXPECT_EQ(rawkeys::raw_key_down(state, kLeft), step.left) << where;
+        EXPECT_EQ(rawkeys::raw_key_down(state, kSpace), step.space) << where;
+        EXPECT_FALSE(rawkeys::raw_key_down(state, 300)) << where;
         break;
     }
   }

@@ -7,6 +7,8 @@
 namespace standin {
 int keyQuestions = 0;
 bool keysDown[256] = {};
+int presents = 0;
+double rescaleAtNextPoll = 0;
 }  // namespace standin
 
 namespace {
@@ -15,8 +17,13 @@ double gScale = 1;
 void open(int, int) { core::set_window_scale(gScale); }
 void close() {}
 unsigned char* framebuffer(int, int, int*) { return nullptr; }
-void present(cairo_surface_t*) {}
-void poll() {}
+void present(cairo_surface_t*, const std::vector<core::ChangedRect>&) { ++standin::presents; }
+void poll() {
+  if (standin::rescaleAtNextPoll <= 0) return;
+  double scale = standin::rescaleAtNextPoll;
+  standin::rescaleAtNextPoll = 0;
+  core::rescale_canvas(scale);
+}
 void wait(double) {}
 bool read_keys(bool down[256]) {
   ++standin::keyQuestions;
@@ -33,14 +40,13 @@ const core::Backend kStandIn = {"stand-in",
                                 wait,
                                 /*pacesPresents=*/false,
                                 /*reallyWaits=*/false,
-                                read_keys,
-                                /*isDefault=*/false};
-[[maybe_unused]] const bool kRegistered = core::register_backend(kStandIn);
+                                read_keys};
 }  // namespace
 
 void standin::open(int width, int height, double scale) {
   gScale = scale;
-  platform::use_backend("stand-in");
+  if (&core::backend() != &kStandIn) closegraph();
+  core::set_backend(kStandIn);
   platform::release_all_keys();
   initgraph(width, height);
   FlushMouseMsgBuffer();

@@ -362,3 +362,19 @@ TEST(RecordingProgram, AFileThatCannotBeCreatedStopsTheProgramBeforeAnyWindowWit
   EXPECT_EQ(readText(log), "glossavo: cannot create the recording '/dev/full': No space left on device\n");
   std::remove(log.c_str());
 }
+
+TEST(RecordingRefused, ALineThatStopsFittingAfterTheCanvasDifferedGivesStatus1AndSaysBoth) {
+  // Other sprites draw differently first and may then play differently (their sizes decide the
+  // hits): the difference in the canvas is what the replay reports, with the line after it.
+  std::string path = tempPath("differed");
+  writeText(path, handMade("seed 1 s 5\nd 60 s 0000000000000000\nk 61 s 1 27 down\nend 62 s close\n"));
+  session::ReplayOutcome outcome = replayFile(path, false);
+  EXPECT_EQ(outcome.status, 1) << outcome.message;
+  EXPECT_EQ(outcome.message.rfind(
+                "line 5: the canvas first differed from the recording after frame 60; then line 6: ", 0),
+            0u)
+      << outcome.message;
+  EXPECT_NE(outcome.message.find("answers key 27 where the game asks MouseHit"), std::string::npos)
+      << outcome.message;
+  std::remove(path.c_str());
+}

@@ -1,0 +1,515 @@
+#include "learning.h"
+
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <vector>
+
+#include "battle_events.h"
+#include "levels.h"
+#include "listeners.h"
+#include "messages.h"
+#include "outlined_text.h"
+#include "platform.h"
+#include "schedule.h"
+#include "session.h"
+#include "store.h"
+#include "text.h"
+#include "word_bank.h"
+#include "writer.h"
+
+namespace learn {
+
+namespace {
+constexpr int kPairsPerBattle = 20;
+constexpr int kMistakeFrames = 100;  // about two seconds
+constexpr int kKillFrames = 40;
+constexpr COLORREF kShotColour = 0x90FFFF;  // light yellow, apart from the labels (0xBBGGRR)
+constexpr COLORREF kHitColour = 0x8080FF;   // red
+constexpr COLORREF kKillColour = 0x80FF80;  // green
+constexpr COLORREF kHintColour = 0xFFFFFF;
+
+// --- what the screens show, live or replayed ------------------------------------------------
+
+struct Panel {
+  int shot = -1, hit = -1, until = 0;  // bank indices of a wrong hit's two pairs
+  int kill = -1, killUntil = 0;
+};
+
+struct StartBox {
+  bool shown = false;
+  int right = 0, wrong = 0, newMet = 0, dueTomorrow = 0;
+  std::vector<int> missed;  // bank indices, the first missed first
+};
+
+struct Shown {
+  int level = 3;
+  std::vector<int> pairs;  // bank indices of the battle's pairs, as Game::words holds them
+  Panel panel;
+  StartBox box;
+  int hovered = -1;  // the bank index the pointer rests on
+};
+Shown gShown;
+bool gMuted = false;
+std::vector<BattleObserver> gBattleListeners;
+std::vector<HoverListener> gHoverListeners;
+
+std::string pairText(int bank) {
+  return fullEnglish[static_cast<size_t>(bank)] + " = " + fullChinese[static_cast<size_t>(bank)];
+}
+
+void drawOverBattle(const Game& game) {
+  const Panel& p = gShown.panel;
+  int y = kHeadsUpY + kHeadsUpSize + 8;
+  if (p.shot >= 0 && game.frameCount < p.until) {
+    Start::drawOutlinedText(kHeadsUpX, y, canvasText(tr("Your word:")) + " " + pairText(p.shot), kShotColour,
+                            18);
+    Start::drawOutlinedText(kHeadsUpX, y + 24, canvasText(tr("You hit:")) + " " + pairText(p.hit), kHitColour,
+                            18);
+  } else if (p.kill >= 0 && game.frameCount < p.killUntil) {
+    Start::drawOutlinedText(kHeadsUpX, y, pairText(p.kill), kKillColour, 18);
+  }
+  if (game.gameOver != 0)
+    Start::drawOutlinedText(150, 310, canvasText(tr("Esc: back to the start")), kHintColour, 24);
+}
+
+int bankOf(int gameIndex) {
+  if (gameIndex < 0 || gameIndex >= static_cast<int>(gShown.pairs.size())) return -1;
+  return gShown.pairs[static_cast<size_t>(gameIndex)];
+}
+
+void showEvent(const Game& game, const BattleEvent& e) {
+  Panel& p = gShown.panel;
+  if (e.kind == BattleEvent::wrongHit) {
+    p.shot = bankOf(e.bulletWord);
+    p.hit = bankOf(e.enemyWord);
+    p.until = game.frameCount + kMistakeFrames;
+  } else if (e.kind == BattleEvent::kill) {
+    p.kill = bankOf(e.bulletWord);
+    p.killUntil = game.frameCount + kKillFrames;
+  }
+}
+
+void drawOverStart(const Start::Screen&) {
+  const StartBox& b = gShown.box;
+  if (!b.shown) return;
+  // Bottom right: START (350..560 by 375..445 at its largest) stays uncovered.
+  const int left = 600, top = 455, right = 890, bottom = 590;
+  setfillcolor(0x302010);
+  setlinecolor(0xC0C0C0);
+  setlinestyle(PS_SOLID, 2);
+  fillroundrect(left, top, right, bottom, 12, 12);
+  setlinestyle(PS_SOLID, 1);
+  setbkmode(TRANSPARENT);
+  Start::setSmoothFont(20, "WenQuanYi Micro Hei");
+  settextcolor(0x60FBFF);
+  outtextxy(left + 12, top + 8, canvasText(tr("The last battle")).c_str());
+  Start::setSmoothFont(17, "WenQuanYi Micro Hei");
+  settextcolor(0xFFFFFF);
+  const std::pair<const char*, int> lines[] = {{tr("Right hits:"), b.right},
+                                               {tr("Wrong hits:"), b.wrong},
+                                               {tr("New words met:"), b.newMet},
+                                               {tr("Due tomorrow:"), b.dueTomorrow}};
+  int y = top + 36;
+  for (const auto& line : lines) {
+    std::string text = canvasText(line.first) + " " + std::to_string(line.second);
+    outtextxy(left + 16, y, text.c_str());
+    y += 24;
+  }
+}
+
+// The missed pairs drift first: in the field's first places, where they can be seen at once.
+void driftMissed(Start::Screen& screen) {
+  size_t count = std::min(gShown.box.missed.size(), screen.items.size());
+  for (size_t k = 0; k < count; ++k) {
+    Start::fxzm& item = screen.items[k];
+    item.wordIndex = gShown.box.missed[k];
+    item.isEnglish = true;
+    item.x = static_cast<float>(40 + static_cast<int>(k % 5) * 170);
+    item.y = static_cast<float>(90 + static_cast<int>(k / 5 % 4) * 48);
+    item.size = std::max(item.size, 26.0f);
+  }
+}
+
+void tellHover(const Start::Screen& screen) {
+  int bank = screen.hoveredIndex >= 0 ? screen.items[static_cast<size_t>(screen.hoveredIndex)].wordIndex : -1;
+  if (bank == gShown.hovered) return;
+  gShown.hovered = bank;
+  if (bank < 0) return;
+  for (HoverListener listener : gHoverListeners)
+    listener(fullEnglish[static_cast<size_t>(bank)], fullChinese[static_cast<size_t>(bank)]);
+}
+
+void setUpBattle(int level, const std::vector<int>& pairs) {
+  gShown.level = level;
+  gShown.pairs = pairs;
+  gShown.panel = Panel();
+  BattleSetup& setup = battleSetup();
+  setup.rules = levelRules(level);
+  setup.words.clear();
+  for (int bank : pairs)
+    setup.words.emplace_back(fullEnglish[static_cast<size_t>(bank)], fullChinese[static_cast<size_t>(bank)]);
+  setup.drawOver = drawOverBattle;
+}
+
+// --- notes: what a recording keeps of a scene -----------------------------------------------
+
+std::string battleNote() {
+  std::string note =
+      "learn battle " + std::to_string(gShown.level) + " " + std::to_string(gShown.pairs.size());
+  for (int bank : gShown.pairs) note += " " + std::to_string(bank);
+  return note;
+}
+
+std::string startNote() {
+  const StartBox& b = gShown.box;
+  std::string note = "learn start " + std::to_string(b.shown ? 1 : 0) + " " + std::to_string(b.right) + " " +
+                     std::to_string(b.wrong) + " " + std::to_string(b.newMet) + " " +
+                     std::to_string(b.dueTomorrow) + " " + std::to_string(b.missed.size());
+  for (int bank : b.missed) note += " " + std::to_string(bank);
+  return note;
+}
+
+// Reads a count and then that many bank indices.
+bool readIndices(std::istringstream& in, std::vector<int>& indices) {
+  size_t count = 0;
+  if (!(in >> count) || count > fullEnglish.size()) return false;
+  indices.clear();
+  for (size_t i = 0; i < count; ++i) {
+    int bank = -1;
+    if (!(in >> bank) || bank < 0 || bank >= static_cast<int>(fullEnglish.size())) return false;
+    indices.push_back(bank);
+  }
+  return true;
+}
+
+bool applyNote(const std::string& note, Scene scene) {
+  std::istringstream in(note);
+  std::string word, kind;
+  in >> word >> kind;
+  if (word != "learn") return false;
+  if (scene == Scene::battle && kind == "battle") {
+    int level = 3;
+    std::vector<int> pairs;
+    if (!(in >> level) || !validLevel(level) || !readIndices(in, pairs) || pairs.empty()) return false;
+    setUpBattle(level, pairs);
+    return true;
+  }
+  if (scene == Scene::start && kind == "start") {
+    StartBox b;
+    int shown = 0;
+    if (!(in >> shown >> b.right >> b.wrong >> b.newMet >> b.dueTomorrow) || !readIndices(in, b.missed))
+      return false;
+    b.shown = shown != 0;
+    gShown.box = b;
+    return true;
+  }
+  return false;
+}
+
+// --- the live session: the learner's store ----------------------------------------------------
+
+struct Live {
+  std::string list;
+  bool saving = false;
+  std::time_t (*clock)() = nullptr;
+  std::vector<PairRecord> pairs;  // parallel to the bank
+  std::mt19937 chance;
+  bool inBattle = false;
+  BattleRecord battle;
+  int lastTarget = -1;
+  bool lastTargetEnglish = false;
+  int newMet = 0;
+  std::vector<int> missed;  // bank indices, in the order first missed
+};
+Live* gLive = nullptr;
+platform::EndingHook gEndingBefore = nullptr;
+
+std::time_t now() { return gLive && gLive->clock ? gLive->clock() : std::time(nullptr); }
+
+PairChange changeOf(int bank) {
+  const PairRecord& r = gLive->pairs[static_cast<size_t>(bank)];
+  PairChange c;
+  c.list = gLive->list;
+  c.english = r.english;
+  c.gloss = r.gloss;
+  c.schedule = r.schedule;
+  c.seen = now();
+  return c;
+}
+
+void answer(int bank, Answer a, int confusedWith) {
+  if (bank < 0) return;
+  PairRecord& r = gLive->pairs[static_cast<size_t>(bank)];
+  std::time_t t = now();
+  review(r.schedule, a, learnerDay(t));
+  PairChange c = changeOf(bank);
+  if (a == Answer::recall) {
+    r.rightHits += 1;
+    c.rightHits = 1;
+    gLive->battle.rightHits += 1;
+  } else {
+    r.wrongHits += 1;
+    r.lastWrong = t;
+    c.wrongHits = 1;
+    c.wrong = t;
+    if (confusedWith >= 0) {
+      const PairRecord& other = gLive->pairs[static_cast<size_t>(confusedWith)];
+      c.confusedEnglish = other.english;
+      c.confusedGloss = other.gloss;
+    }
+    gLive->battle.wrongHits += 1;
+    gLive->battle.hpLost += 1;
+    if (std::find(gLive->missed.begin(), gLive->missed.end(), bank) == gLive->missed.end())
+      gLive->missed.push_back(bank);
+  }
+  submit(c);
+}
+
+void liveEvent(const Game& game, const BattleEvent& e) {
+  if (!gLive->inBattle) return;
+  Live& live = *gLive;
+  switch (e.kind) {
+    case BattleEvent::rightHit:
+    case BattleEvent::kill: answer(bankOf(e.bulletWord), Answer::recall, -1); break;
+    case BattleEvent::wrongHit: answer(bankOf(e.bulletWord), Answer::lapse, bankOf(e.enemyWord)); break;
+    case BattleEvent::ram: {
+      int bank = bankOf(e.enemyWord);
+      live.battle.hpLost += 1;
+      if (bank < 0) break;
+      live.pairs[static_cast<size_t>(bank)].ramLosses += 1;
+      PairChange c = changeOf(bank);
+      c.ramLosses = 1;
+      submit(c);
+      break;
+    }
+    case BattleEvent::gameOver: live.battle.ended = now(); break;
+    case BattleEvent::fired: return;
+  }
+  live.battle.score = game.score;
+  submit(live.battle);
+}
+
+void onBattleEvent(const Game& game, const BattleEvent& e) {
+  showEvent(game, e);
+  if (gLive) liveEvent(game, e);
+  for (BattleObserver listener : gBattleListeners) listener(game, e);
+}
+
+void noteTarget(const Game& game) {
+  Live& live = *gLive;
+  if (game.targetWord == live.lastTarget && game.targetIsEnglish == live.lastTargetEnglish) return;
+  live.lastTarget = game.targetWord;
+  live.lastTargetEnglish = game.targetIsEnglish;
+  int bank = bankOf(game.targetWord);
+  if (bank < 0) return;
+  live.pairs[static_cast<size_t>(bank)].targeted += 1;
+  PairChange c = changeOf(bank);
+  c.targeted = 1;
+  submit(c);
+}
+
+void beginBattle() {
+  Live& live = *gLive;
+  std::time_t t = now();
+  int today = learnerDay(t);
+  std::vector<PairHistory> histories;
+  histories.reserve(live.pairs.size());
+  for (const PairRecord& r : live.pairs) histories.push_back(PairHistory{r.schedule, r.battles, r.lastWrong});
+  std::vector<int> chosen = choosePairs(histories, today, t, kPairsPerBattle, live.chance);
+  setUpBattle(gShown.level, chosen);
+
+  live.inBattle = true;
+  live.newMet = 0;
+  live.missed.clear();
+  live.lastTarget = -1;
+  live.battle = BattleRecord();
+  live.battle.id = static_cast<long long>(live.chance() >> 1) << 31 ^ static_cast<long long>(t);
+  live.battle.started = t;
+  live.battle.list = live.list;
+  live.battle.level = gShown.level;
+  for (int bank : chosen) {
+    PairRecord& r = live.pairs[static_cast<size_t>(bank)];
+    live.battle.pairs += r.english + "\n";
+    if (r.battles == 0) live.newMet += 1;
+    r.battles += 1;
+    PairChange c = changeOf(bank);
+    c.battles = 1;
+    submit(c);
+  }
+  submit(live.battle);
+}
+
+void endBattle() {
+  Live& live = *gLive;
+  if (!live.inBattle) return;
+  live.inBattle = false;
+  if (live.battle.ended == 0) live.battle.ended = now();
+  submit(live.battle);
+  int tomorrow = learnerDay(now()) + 1;
+  StartBox& b = gShown.box;
+  b.shown = true;
+  b.right = live.battle.rightHits;
+  b.wrong = live.battle.wrongHits;
+  b.newMet = live.newMet;
+  b.dueTomorrow =
+      static_cast<int>(std::count_if(live.pairs.begin(), live.pairs.end(), [&](const PairRecord& r) {
+        return r.schedule.dueDay != kNoDay && r.schedule.dueDay <= tomorrow;
+      }));
+  b.missed = live.missed;
+}
+
+// The language the messages drawn on the canvas are in: a replay must draw them the same.
+std::string languageNote() {
+  const char* messages = std::setlocale(LC_MESSAGES, nullptr);
+  const char* characters = std::setlocale(LC_CTYPE, nullptr);
+  const char* language = std::getenv("LANGUAGE");
+  auto word = [](const char* value) {
+    std::string w = value && value[0] ? value : "-";
+    for (char& c : w)
+      if (c <= ' ' || c >= 0x7F) c = '_';
+    return w;
+  };
+  return "learn language " + word(messages) + " " + word(characters) + " " + word(language);
+}
+
+// Takes up the language a recording's note names, before anything is drawn.
+void speakAsRecorded(const std::vector<std::string>& notes) {
+  for (const std::string& note : notes) {
+    std::istringstream in(note);
+    std::string learnWord, kind, messages, characters, language;
+    if (!(in >> learnWord >> kind >> messages >> characters >> language) || kind != "language") continue;
+    unsetenv("LC_ALL");
+    setenv("LC_MESSAGES", messages.c_str(), 1);
+    setenv("LC_CTYPE", characters.c_str(), 1);
+    if (language == "-")
+      unsetenv("LANGUAGE");
+    else
+      setenv("LANGUAGE", language.c_str(), 1);
+    init_messages();
+    return;
+  }
+}
+
+void onEnding(platform::Ending why) {
+  drainWriterFromSignal();
+  if (gEndingBefore) gEndingBefore(why);
+}
+
+void onExit() { drainWriter(); }
+
+void tellCantSave(const std::string& path, const std::string& reason) {
+  std::fprintf(stderr, "glossavo: %s %s: %s; %s\n", tr("cannot keep progress in"), path.c_str(),
+               reason.c_str(), tr("the game goes on without saving"));
+}
+}  // namespace
+
+void addBattleListener(BattleObserver listener) { gBattleListeners.push_back(listener); }
+void addHoverListener(HoverListener listener) { gHoverListeners.push_back(listener); }
+
+std::string listName(const std::string& wordsFile) {
+  if (wordsFile.empty()) return "built-in";
+  size_t slash = wordsFile.find_last_of('/');
+  return slash == std::string::npos ? wordsFile : wordsFile.substr(slash + 1);
+}
+
+bool learningMuted() { return gMuted; }
+
+CycleHooks startLearning(const LearnOptions& options) {
+  gLive = new Live;  // for the rest of the process: the ending hook reads it
+  Live& live = *gLive;
+  live.list = options.list.empty() ? "built-in" : options.list;
+  live.clock = options.clock;
+  live.chance.seed(static_cast<unsigned>(std::random_device()()) ^ static_cast<unsigned>(std::time(nullptr)));
+  live.pairs.resize(fullEnglish.size());
+  for (size_t i = 0; i < fullEnglish.size(); ++i) {
+    live.pairs[i].english = fullEnglish[i];
+    live.pairs[i].gloss = gbkToUtf8(fullChinese[i]);
+  }
+
+  std::string path = options.storePath.empty() ? defaultStorePath() : options.storePath;
+  std::string learner = options.learner.empty() ? defaultLearnerName() : options.learner;
+  Store store;
+  std::string reason;
+  PairMap kept;
+  if (!openStore(path, learner, true, store, reason)) {
+    tellCantSave(path, reason);
+  } else if (!loadPairs(store, live.list, kept, reason)) {
+    tellCantSave(path, reason);
+    closeStore(store);
+  } else {
+    for (PairRecord& r : live.pairs) {
+      auto found = kept.find(PairKey(r.english, r.gloss));
+      if (found != kept.end()) r = found->second;
+    }
+    live.saving = true;
+  }
+  gShown = Shown();
+  gShown.level = validLevel(options.level) ? options.level
+                 : validLevel(store.level) ? store.level
+                                           : kDefaultLevel;
+  gMuted = options.muted >= 0 ? options.muted != 0 : store.muted;
+  if (live.saving) {
+    startWriter(store);
+    if (gShown.level != store.level) submitLevel(gShown.level);
+    if (gMuted != store.muted) submitMuted(gMuted);
+    gEndingBefore = platform::set_ending_hook(onEnding);
+    std::atexit(onExit);
+  }
+  setBattleObserver(onBattleEvent);
+  session::recordNote(languageNote());
+
+  CycleHooks hooks;
+  hooks.beginScene = [](Scene scene) {
+    if (scene == Scene::battle) {
+      beginBattle();
+      session::recordNote(battleNote());
+    } else {
+      endBattle();
+      session::recordNote(startNote());
+    }
+  };
+  hooks.afterOpenScreen = driftMissed;
+  hooks.drawOverStart = drawOverStart;
+  hooks.afterStartFrame = tellHover;
+  hooks.afterBattleFrame = noteTarget;
+  return hooks;
+}
+
+void finishLearning() { drainWriter(); }
+
+bool isLearningRecording(const recording::Parsed& parsed) {
+  return std::any_of(parsed.notes.begin(), parsed.notes.end(),
+                     [](const std::string& note) { return note.compare(0, 6, "learn ") == 0; });
+}
+
+CycleHooks replayHooks(const recording::Parsed& parsed) {
+  speakAsRecorded(parsed.notes);
+  std::vector<std::string> sceneNotes;
+  for (const std::string& note : parsed.notes)
+    if (note.compare(0, 15, "learn language ") != 0) sceneNotes.push_back(note);
+  auto notes = std::make_shared<std::vector<std::string>>(sceneNotes);
+  auto next = std::make_shared<size_t>(0);
+  gShown = Shown();
+  setBattleObserver(onBattleEvent);
+  CycleHooks hooks;
+  hooks.beginScene = [notes, next](Scene scene) {
+    if (*next < notes->size() && applyNote((*notes)[*next], scene)) ++*next;
+  };
+  hooks.afterOpenScreen = driftMissed;
+  hooks.drawOverStart = drawOverStart;
+  hooks.afterStartFrame = tellHover;
+  return hooks;
+}
+
+void stopLearning() {
+  setBattleObserver(nullptr);
+  battleSetup() = BattleSetup();
+  gShown = Shown();
+}
+
+}  // namespace learn

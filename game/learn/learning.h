@@ -1,0 +1,44 @@
+#pragma once
+// --learn: the game as a teacher. The battle's pairs are chosen by spaced review from the
+// learner's store, a wrong hit shows the pair the shot carried and the pair it hit, the next start
+// screen drifts the missed pairs first with a box saying how the battle went, and a level makes
+// the battle gentler. All of it reaches the game through its generic hooks (battleSetup(), the
+// battle observer, CycleHooks); the game does not know of it.
+#include <ctime>
+#include <string>
+
+#include "outer_loop.h"
+#include "recording.h"
+
+namespace learn {
+
+struct LearnOptions {
+  std::string storePath;             // empty: defaultStorePath()
+  std::string learner;               // empty: defaultLearnerName()
+  int level = 0;                     // 0: the learner's remembered level
+  int muted = -1;                    // 1: --mute, 0: --unmute; -1: the learner's remembered choice
+  std::string list;                  // the word list's name: "built-in" or the --words file's name
+  std::time_t (*clock)() = nullptr;  // null: the calendar time (tests move it by days)
+};
+
+// Opens the learner's store (a fault is said in one line and the game plays on without saving),
+// sets the level and returns the hooks to run the outer loop with. A recording running now
+// gets the notes its replay needs (session::recordNote).
+CycleHooks startLearning(const LearnOptions& options);
+// Whether this learning session is silent: the option given, else the learner's remembered
+// choice (sound on for a new learner). Set by startLearning.
+bool learningMuted();
+// Commits what the store has been handed (the program's end does this by itself too).
+void finishLearning();
+
+// A recording of a learning session: its notes say what each scene was given.
+bool isLearningRecording(const recording::Parsed& parsed);
+// The hooks that give a replay's scenes what the notes say, without any store.
+CycleHooks replayHooks(const recording::Parsed& parsed);
+// Back to the game as it is: no observer, the default battle setup (tests, tools).
+void stopLearning();
+
+// The word list's name as the store keys it.
+std::string listName(const std::string& wordsFile);
+
+}  // namespace learn

@@ -1,0 +1,38 @@
+#pragma once
+// What a learner can take away without playing: the progress table (--progress), its chart as a
+// picture (--progress --chart FILE.png) and the hardest pairs as a word list (--export-missed).
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "store.h"
+
+namespace learn {
+
+struct Progress {
+  int met = 0, learned = 0, dueToday = 0, dueThisWeek = 0;
+  int rightHits14 = 0, wrongHits14 = 0;  // over the last 14 days
+  struct Day {
+    int day = 0;
+    int learned = 0;  // words learned by the end of the day
+    int rightHits = 0, wrongHits = 0;
+  };
+  std::vector<Day> days;  // from the first day played to today
+};
+
+bool readProgress(const Store& store, std::time_t now, Progress& progress, std::string& reason);
+std::string progressTable(const std::string& learner, const Progress& progress);
+// Draws the chart on the headless canvas and saves it; false with a reason.
+bool drawChart(const Progress& progress, const std::string& learner, const std::string& path,
+               std::string& reason);
+
+// The pairs missed most, then the least sure, at least a battle's worth when the learner has met
+// that many, as a list --words reads (UTF-8, comma-separated, a comment line first).
+std::string missedList(const PairMap& pairs, const std::string& learner, int& count);
+
+// The whole of --progress / --export-missed for the program's main: the exit status.
+int progressMain(const std::string& storePath, const std::string& learner, const std::string& chartFile,
+                 const std::string& exportFile);
+
+}  // namespace learn

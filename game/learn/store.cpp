@@ -1,0 +1,431 @@
+#include "store.h"
+
+#include <pwd.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "messages.h"
+
+namespace learn {
+
+namespace {
+constexpr int kBusyMilliseconds = 5000;  // another game's commit takes milliseconds
+
+// Version 0 is a new, empty file. Each step brings the schema one version on.
+const char* const kMigrations[] = {
+    // to 1
+    "CREATE TABLE learners(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, level INTEGER NOT NULL DEFAULT "
+    "0,"
+    " created INTEGER NOT NULL);"
+    "CREATE TABLE pairs(learner INTEGER NOT NULL REFERENCES learners(id), list TEXT NOT NULL,"
+    " english TEXT NOT NULL, gloss TEXT NOT NULL,"
+    " battles INTEGER NOT NULL DEFAULT 0, targeted INTEGER NOT NULL DEFAULT 0,"
+    " right_hits INTEGER NOT NULL DEFAULT 0, wrong_hits INTEGER NOT NULL DEFAULT 0,"
+    " ram_losses INTEGER NOT NULL DEFAULT 0, confused_english TEXT, confused_gloss TEXT,"
+    " first_seen INTEGER, last_seen INTEGER, last_wrong INTEGER,"
+    " reps INTEGER NOT NULL DEFAULT 0, interval_days INTEGER NOT NULL DEFAULT 0,"
+    " ease REAL NOT NULL DEFAULT 2.5, due_day INTEGER, lapsed_day INTEGER, learned_day INTEGER,"
+    " PRIMARY KEY(learner, list, english, gloss));"
+    "CREATE TABLE battles(id INTEGER PRIMARY KEY, learner INTEGER NOT NULL REFERENCES learners(id),"
+    " started INTEGER NOT NULL, ended INTEGER, list TEXT NOT NULL, level INTEGER NOT NULL,"
+    " score INTEGER NOT NULL, hp_lost INTEGER NOT NULL, right_hits INTEGER NOT NULL,"
+    " wrong_hits INTEGER NOT NULL, pairs TEXT NOT NULL);"
+    "CREATE INDEX battles_by_learner ON battles(learner, started);",
+    // to 2: --mute remembered
+    "ALTER TABLE learners ADD COLUMN muted INTEGER NOT NULL DEFAULT 0;",
+};
+static_assert(sizeof kMigrations / sizeof kMigrations[0] == kSchemaVersion, "one migration a version");
+
+std::string said(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
+
+bool exec(sqlite3* db, const char* sql, std::string& reason) {
+  char* message = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+  reason = message ? message : said(db);
+  sqlite3_free(message);
+  return false;
+}
+
+// A prepared statement, finalized when it goes.
+struct Statement {
+  sqlite3_stmt* s = nullptr;
+  Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &s, nullptr); }
+  ~Statement() { sqlite3_finalize(s); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  void text(int at, const std::string& value) {
+    sqlite3_bind_text(s, at, value.c_str(), -1, SQLITE_TRANSIENT);
+  }
+  void textOrNull(int at, const std::string& value) {
+    if (value.empty())
+      sqlite3_bind_null(s, at);
+    else
+      text(at, value);
+  }
+  void integer(int at, long long value) { sqlite3_bind_int64(s, at, value); }
+  void dayOrNull(int at, int day) {
+    if (day == kNoDay)
+      sqlite3_bind_null(s, at);
+    else
+      integer(at, day);
+  }
+  void timeOrNull(int at, std::time_t t) {
+    if (t == 0)
+      sqlite3_bind_null(s, at);
+    else
+      integer(at, t);
+  }
+  int columnInt(int at) const { return sqlite3_column_int(s, at); }
+  long long columnLong(int at) const { return sqlite3_column_int64(s, at); }
+  int columnDay(int at) const { return sqlite3_column_type(s, at) == SQLITE_NULL ? kNoDay : columnInt(at); }
+  std::string columnText(int at) const {
+    const unsigned char* t = sqlite3_column_text(s, at);
+    return t ? reinterpret_cast<const char*>(t) : "";
+  }
+};
+
+// Only an SQLite file, or an empty one, is ours to open: anything else stays untouched.
+bool looksLikeStore(const std::string& path, std::string& reason) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  char head[16] = {};
+  size_t got = std::fread(head, 1, sizeof head, file);
+  std::fclose(file);
+  if (got == 0) return true;
+  if (got == sizeof head && std::memcmp(head, "SQLite format 3", 16) == 0) return true;
+  reason = tr("it is not a Glossavo progress file (not an SQLite database)");
+  return false;
+}
+
+bool makeFolders(const std::string& path, std::string& reason) {
+  for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
+    std::string folder = path.substr(0, at);
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+      reason = std::string(tr("cannot make the folder")) + " " + folder + ": " + std::strerror(errno);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool migrate(sqlite3* db, std::string& reason) {
+  int version = 0;
+  {
+    Statement get(db, "PRAGMA user_version");
+    if (sqlite3_step(get.s) != SQLITE_ROW) {
+      reason = said(db);
+      return false;
+    }
+    version = get.columnInt(0);
+  }
+  if (version > kSchemaVersion) {
+    reason = tr("it was written by a newer Glossavo; update the game to use it");
+    return false;
+  }
+  // The caller holds the transaction: a store is at one version or the next, never between.
+  for (; version < kSchemaVersion; ++version) {
+    std::string set = "PRAGMA user_version = " + std::to_string(version + 1);
+    if (!exec(db, kMigrations[version], reason) || !exec(db, set.c_str(), reason)) return false;
+  }
+  return true;
+}
+
+bool findLearner(sqlite3* db, const std::string& name, bool create, Store& store, std::string& reason) {
+  if (create) {
+    Statement add(db, "INSERT INTO learners(name, created) VALUES(?1, ?2) ON CONFLICT(name) DO NOTHING");
+    add.text(1, name);
+    add.integer(2, std::time(nullptr));
+    if (sqlite3_step(add.s) != SQLITE_DONE) {
+      reason = said(db);
+      return false;
+    }
+  }
+  Statement get(db, "SELECT id, level, muted FROM learners WHERE name = ?1");
+  get.text(1, name);
+  int code = sqlite3_step(get.s);
+  if (code == SQLITE_DONE) {
+    reason = std::string(tr("no progress is kept for the learner")) + " " + name;
+    return false;
+  }
+  if (code != SQLITE_ROW) {
+    reason = said(db);
+    return false;
+  }
+  store.learner = get.columnLong(0);
+  store.level = get.columnInt(1);
+  store.muted = get.columnInt(2) != 0;
+  return true;
+}
+
+std::string explain(sqlite3* db, int code, const std::string& reason) {
+  int primary = code & 0xFF;
+  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+    return tr("another program is using it; try again later");
+  if (primary == SQLITE_FULL) return tr("the disk is full");
+  if (primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM) {
+    int system = db ? sqlite3_system_errno(db) : 0;
+    return system != 0 ? std::strerror(system) : reason;
+  }
+  if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
+    return tr("it is not a Glossavo progress file (not an SQLite database)");
+  return reason;
+}
+}  // namespace
+
+std::string defaultStorePath() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  std::string base;
+  if (data && data[0] == '/') {
+    base = data;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] != '/') {
+      const passwd* user = getpwuid(getuid());
+      home = user ? user->pw_dir : "/";
+    }
+    base = std::string(home) + "/.local/share";
+  }
+  return base + "/glossavo/progress.sqlite";
+}
+
+std::string defaultLearnerName() {
+  const passwd* user = getpwuid(getuid());
+  if (user && user->pw_name && user->pw_name[0]) return user->pw_name;
+  const char* name = std::getenv("USER");
+  return name && name[0] ? name : "learner";
+}
+
+bool openStore(const std::string& path, const std::string& learnerName, bool create, Store& store,
+               std::string& reason) {
+  store = Store();
+  struct stat info {};
+  bool exists = stat(path.c_str(), &info) == 0;
+  if (exists && !S_ISREG(info.st_mode)) {
+    reason = S_ISDIR(info.st_mode) ? tr("a folder is in its place") : tr("it is not a regular file");
+    return false;
+  }
+  if (!exists && !create) {
+    reason = tr("there is no progress yet (play with --learn first)");
+    return false;
+  }
+  if (exists && !looksLikeStore(path, reason)) return false;
+  if (!exists && !makeFolders(path, reason)) return false;
+
+  sqlite3* db = nullptr;
+  // One thread at a time uses a connection (the game's, then the writer's): no locking of SQLite's own.
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (exists ? 0 : SQLITE_OPEN_CREATE);
+  int code = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+  if (code == SQLITE_OK && sqlite3_db_readonly(db, "main") == 1) code = SQLITE_READONLY;
+  std::string why;
+  if (code == SQLITE_OK) {
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyMilliseconds);
+    // Each step reads before it writes: a file of a newer schema or another format is refused
+    // before anything is written to it.
+    bool ok = exec(db, "BEGIN IMMEDIATE", why) && migrate(db, why) &&
+              findLearner(db, learnerName, create, store, why) && exec(db, "COMMIT", why);
+    if (!ok) code = sqlite3_extended_errcode(db);
+    if (!ok && code == SQLITE_OK) code = SQLITE_ERROR;  // refused by us, not by SQLite: keep the reason
+    if (ok && !exec(db, "PRAGMA journal_mode = WAL", why)) {
+      ok = false;
+      code = sqlite3_extended_errcode(db);
+    }
+    if (ok) exec(db, "PRAGMA synchronous = NORMAL", why);
+    if (!ok) {
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      if (code == SQLITE_OK) code = SQLITE_ERROR;
+    }
+  } else {
+    why = said(db);
+  }
+  if (code != SQLITE_OK) {
+    reason = explain(db, code, why);
+    sqlite3_close(db);
+    store = Store();
+    return false;
+  }
+  store.db = db;
+  store.path = path;
+  return true;
+}
+
+void closeStore(Store& store) {
+  if (store.db) sqlite3_close(store.db);
+  store.db = nullptr;
+}
+
+bool loadPairs(const Store& store, const std::string& list, PairMap& pairs, std::string& reason) {
+  Statement get(
+      store.db,
+      "SELECT english, gloss, battles, targeted, right_hits, wrong_hits, ram_losses, confused_english,"
+      " confused_gloss, first_seen, last_seen, last_wrong, reps, interval_days, ease, due_day,"
+      " lapsed_day, learned_day FROM pairs WHERE learner = ?1 AND (?2 = '' OR list = ?2)");
+  get.integer(1, store.learner);
+  get.text(2, list);
+  int code = 0;
+  pairs.reserve(pairs.size() + 1024);
+  while ((code = sqlite3_step(get.s)) == SQLITE_ROW) {
+    PairRecord r;
+    r.english = get.columnText(0);
+    r.gloss = get.columnText(1);
+    r.battles = get.columnInt(2);
+    r.targeted = get.columnInt(3);
+    r.rightHits = get.columnInt(4);
+    r.wrongHits = get.columnInt(5);
+    r.ramLosses = get.columnInt(6);
+    r.confusedEnglish = get.columnText(7);
+    r.confusedGloss = get.columnText(8);
+    r.firstSeen = get.columnLong(9);
+    r.lastSeen = get.columnLong(10);
+    r.lastWrong = get.columnLong(11);
+    r.schedule.reps = get.columnInt(12);
+    r.schedule.intervalDays = get.columnInt(13);
+    r.schedule.ease = sqlite3_column_double(get.s, 14);
+    r.schedule.dueDay = get.columnDay(15);
+    r.schedule.lapsedDay = get.columnDay(16);
+    r.schedule.learnedDay = get.columnDay(17);
+    PairKey key(r.english, r.gloss);
+    if (list.empty() && pairs.count(key)) {
+      // The same pair in two lists: counted once, with both lists' counts.
+      PairRecord& same = pairs[key];
+      same.rightHits += r.rightHits;
+      same.wrongHits += r.wrongHits;
+      same.battles += r.battles;
+      continue;
+    }
+    pairs.emplace(std::move(key), std::move(r));
+  }
+  if (code != SQLITE_DONE) {
+    reason = explain(store.db, sqlite3_extended_errcode(store.db), said(store.db));
+    return false;
+  }
+  return true;
+}
+
+namespace {
+bool writePairs(const Store& store, const std::vector<PairChange>& changes) {
+  Statement pair(
+      store.db,
+      "INSERT INTO pairs(learner, list, english, gloss, battles, targeted, right_hits, wrong_hits,"
+      " ram_losses, confused_english, confused_gloss, first_seen, last_seen, last_wrong, reps,"
+      " interval_days, ease, due_day, lapsed_day, learned_day)"
+      " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19)"
+      " ON CONFLICT(learner, list, english, gloss) DO UPDATE SET"
+      " battles = battles + excluded.battles, targeted = targeted + excluded.targeted,"
+      " right_hits = right_hits + excluded.right_hits, wrong_hits = wrong_hits + excluded.wrong_hits,"
+      " ram_losses = ram_losses + excluded.ram_losses,"
+      " confused_english = coalesce(excluded.confused_english, confused_english),"
+      " confused_gloss = coalesce(excluded.confused_gloss, confused_gloss),"
+      " first_seen = coalesce(first_seen, excluded.first_seen),"
+      " last_seen = max(coalesce(last_seen, 0), coalesce(excluded.last_seen, 0)),"
+      " last_wrong = coalesce(excluded.last_wrong, last_wrong),"
+      " reps = excluded.reps, interval_days = excluded.interval_days, ease = excluded.ease,"
+      " due_day = excluded.due_day, lapsed_day = excluded.lapsed_day,"
+      " learned_day = coalesce(learned_day, excluded.learned_day)");
+  for (const PairChange& c : changes) {
+    sqlite3_reset(pair.s);
+    pair.integer(1, store.learner);
+    pair.text(2, c.list);
+    pair.text(3, c.english);
+    pair.text(4, c.gloss);
+    pair.integer(5, c.battles);
+    pair.integer(6, c.targeted);
+    pair.integer(7, c.rightHits);
+    pair.integer(8, c.wrongHits);
+    pair.integer(9, c.ramLosses);
+    pair.textOrNull(10, c.confusedEnglish);
+    pair.textOrNull(11, c.confusedGloss);
+    pair.timeOrNull(12, c.seen);
+    pair.timeOrNull(13, c.wrong);
+    pair.integer(14, c.schedule.reps);
+    pair.integer(15, c.schedule.intervalDays);
+    sqlite3_bind_double(pair.s, 16, c.schedule.ease);
+    pair.dayOrNull(17, c.schedule.dueDay);
+    pair.dayOrNull(18, c.schedule.lapsedDay);
+    pair.dayOrNull(19, c.schedule.learnedDay);
+    if (sqlite3_step(pair.s) != SQLITE_DONE) return false;
+  }
+  return true;
+}
+
+bool writeBattles(const Store& store, const std::vector<BattleRecord>& battles) {
+  Statement battle(store.db,
+                   "INSERT OR REPLACE INTO battles(id, learner, started, ended, list, level, score, hp_lost,"
+                   " right_hits, wrong_hits, pairs) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+  for (const BattleRecord& b : battles) {
+    sqlite3_reset(battle.s);
+    battle.integer(1, b.id);
+    battle.integer(2, store.learner);
+    battle.integer(3, b.started);
+    battle.timeOrNull(4, b.ended);
+    battle.text(5, b.list);
+    battle.integer(6, b.level);
+    battle.integer(7, b.score);
+    battle.integer(8, b.hpLost);
+    battle.integer(9, b.rightHits);
+    battle.integer(10, b.wrongHits);
+    battle.text(11, b.pairs);
+    if (sqlite3_step(battle.s) != SQLITE_DONE) return false;
+  }
+  return true;
+}
+
+bool writeMuted(const Store& store, bool muted) {
+  Statement set(store.db, "UPDATE learners SET muted = ?1 WHERE id = ?2");
+  set.integer(1, muted ? 1 : 0);
+  set.integer(2, store.learner);
+  return sqlite3_step(set.s) == SQLITE_DONE;
+}
+
+bool writeLevel(const Store& store, int level) {
+  Statement set(store.db, "UPDATE learners SET level = ?1 WHERE id = ?2");
+  set.integer(1, level);
+  set.integer(2, store.learner);
+  return sqlite3_step(set.s) == SQLITE_DONE;
+}
+}  // namespace
+
+bool writeBatch(Store& store, const Batch& batch, std::string& reason) {
+  sqlite3* db = store.db;
+  if (!exec(db, "BEGIN IMMEDIATE", reason)) {
+    reason = explain(db, sqlite3_extended_errcode(db), reason);
+    return false;
+  }
+  bool ok = writePairs(store, batch.pairs) && writeBattles(store, batch.battles) &&
+            (batch.level == 0 || writeLevel(store, batch.level)) &&
+            (batch.muted < 0 || writeMuted(store, batch.muted != 0));
+  if (ok && exec(db, "COMMIT", reason)) return true;
+  reason = explain(db, sqlite3_extended_errcode(db), said(db));
+  sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  return false;
+}
+
+bool loadDays(const Store& store, int fromDay, std::vector<DaySummary>& days, std::string& reason) {
+  Statement get(store.db,
+                "SELECT started, right_hits, wrong_hits FROM battles WHERE learner = ?1 ORDER BY started");
+  get.integer(1, store.learner);
+  int code = 0;
+  while ((code = sqlite3_step(get.s)) == SQLITE_ROW) {
+    int day = learnerDay(static_cast<std::time_t>(get.columnLong(0)));
+    if (day < fromDay) continue;
+    if (days.empty() || days.back().day != day) days.push_back(DaySummary{day, 0, 0});
+    days.back().rightHits += get.columnInt(1);
+    days.back().wrongHits += get.columnInt(2);
+  }
+  if (code != SQLITE_DONE) {
+    reason = said(store.db);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace learn

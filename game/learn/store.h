@@ -1,0 +1,95 @@
+#pragma once
+// The learner's store: one SQLite database a user, several learners in it. For each learner and
+// pair (keyed by its list and both sides) the counts of its battles, targets, right and wrong
+// hits, the pair it was last confused with, ram losses, when it was seen, and its schedule; for
+// each battle its time, list, level, score, HP lost and pairs. Every value reaches SQL as a bound
+// parameter. Opening never changes a file that is not a store of ours or is of a newer schema.
+#include <ctime>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "schedule.h"
+
+struct sqlite3;
+
+namespace learn {
+
+constexpr int kSchemaVersion = 2;
+
+struct Store {
+  sqlite3* db = nullptr;
+  std::string path;
+  long long learner = 0;  // the learner's row
+  int level = 0;          // remembered; 0: none yet
+  bool muted = false;     // remembered: the learning session without sound
+};
+
+// $XDG_DATA_HOME/glossavo/progress.sqlite, else ~/.local/share/glossavo/progress.sqlite.
+std::string defaultStorePath();
+// The user's login name (the learner when --learner is not given).
+std::string defaultLearnerName();
+
+// Opens (creating it and its folder when missing) and makes the learner's row. False with a
+// reason for the learner when the store cannot be used; nothing is then left open, and the file,
+// if there was one, is as it was. `create` false: a missing store is a reason too (--progress).
+bool openStore(const std::string& path, const std::string& learnerName, bool create, Store& store,
+               std::string& reason);
+void closeStore(Store& store);
+
+struct PairRecord {
+  std::string english, gloss;
+  Schedule schedule;
+  int battles = 0, targeted = 0, rightHits = 0, wrongHits = 0, ramLosses = 0;
+  std::string confusedEnglish, confusedGloss;
+  std::time_t firstSeen = 0, lastSeen = 0, lastWrong = 0;
+};
+using PairKey = std::pair<std::string, std::string>;  // (English, gloss)
+struct PairKeyHash {
+  size_t operator()(const PairKey& key) const {
+    return std::hash<std::string>()(key.first) * 31 ^ std::hash<std::string>()(key.second);
+  }
+};
+using PairMap = std::unordered_map<PairKey, PairRecord, PairKeyHash>;
+
+// The learner's pairs of one list; an empty list name: all lists.
+bool loadPairs(const Store& store, const std::string& list, PairMap& pairs, std::string& reason);
+
+// What changes for a pair: counts to add, and its schedule and times as they are now.
+struct PairChange {
+  std::string list, english, gloss;
+  int battles = 0, targeted = 0, rightHits = 0, wrongHits = 0, ramLosses = 0;
+  std::string confusedEnglish, confusedGloss;  // empty: unchanged
+  Schedule schedule;
+  std::time_t seen = 0, wrong = 0;  // 0: unchanged
+};
+
+struct BattleRecord {
+  long long id = 0;  // made by the game, so that later changes find the row
+  std::time_t started = 0, ended = 0;
+  std::string list;
+  int level = 0, score = 0, hpLost = 0, rightHits = 0, wrongHits = 0;
+  std::string pairs;  // the English of each pair, one a line
+};
+
+// One commit's worth of writes, in one transaction.
+struct Batch {
+  std::vector<PairChange> pairs;
+  std::vector<BattleRecord> battles;  // written whole, over the row of the same id
+  int level = 0;                      // not 0: the learner's level from now
+  int muted = -1;                     // 0 or 1: the learner's sound from now; -1: unchanged
+  bool empty() const { return pairs.empty() && battles.empty() && level == 0 && muted < 0; }
+};
+
+bool writeBatch(Store& store, const Batch& batch, std::string& reason);
+
+struct DaySummary {
+  int day = 0;
+  int rightHits = 0, wrongHits = 0;
+};
+// The learner's battles' right and wrong hits, day by day, from `fromDay`.
+bool loadDays(const Store& store, int fromDay, std::vector<DaySummary>& days, std::string& reason);
+
+}  // namespace learn

@@ -1,0 +1,167 @@
+#include "writer.h"
+
+#include <pthread.h>
+#include <signal.h>
+#include <time.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+#include "messages.h"
+
+namespace learn {
+
+namespace {
+constexpr auto kCommitPeriod = std::chrono::milliseconds(500);
+constexpr auto kWakeCheck = std::chrono::milliseconds(20);
+
+struct Writer {
+  Store store;
+  std::mutex mutex;
+  std::condition_variable wake, done;
+  Batch pending;
+  bool failed = false;
+};
+Writer* gWriter = nullptr;
+// Counted by the game's thread when it hands a change over, and by the writer when the change
+// is committed (or dropped after a failure). A signal handler reads both and sets gHurry.
+std::atomic<long> gHanded{0};
+std::atomic<long> gSettled{0};
+std::atomic<bool> gHurry{false};
+
+// SIGTERM and SIGINT are held off while the game's thread holds the lock, so that their
+// handler, which waits for the writer, never waits for a lock its own thread holds.
+struct HeldSignals {
+  sigset_t saved{};
+  HeldSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &set, &saved);
+  }
+  ~HeldSignals() { pthread_sigmask(SIG_SETMASK, &saved, nullptr); }
+};
+
+// Merges a change into the batch: one row a pair, counts added, the latest schedule kept.
+void merge(Batch& batch, const PairChange& c) {
+  for (PairChange& p : batch.pairs) {
+    if (p.list != c.list || p.english != c.english || p.gloss != c.gloss) continue;
+    p.battles += c.battles;
+    p.targeted += c.targeted;
+    p.rightHits += c.rightHits;
+    p.wrongHits += c.wrongHits;
+    p.ramLosses += c.ramLosses;
+    if (!c.confusedEnglish.empty()) {
+      p.confusedEnglish = c.confusedEnglish;
+      p.confusedGloss = c.confusedGloss;
+    }
+    p.schedule = c.schedule;
+    if (c.seen != 0) p.seen = c.seen;
+    if (c.wrong != 0) p.wrong = c.wrong;
+    return;
+  }
+  batch.pairs.push_back(c);
+}
+
+void merge(Batch& batch, const BattleRecord& b) {
+  for (BattleRecord& mine : batch.battles) {
+    if (mine.id == b.id) {
+      mine = b;
+      return;
+    }
+  }
+  batch.battles.push_back(b);
+}
+
+void run(Writer* w) {
+  std::unique_lock<std::mutex> lock(w->mutex);
+  auto lastCommit = std::chrono::steady_clock::now();
+  for (;;) {
+    w->wake.wait_for(lock, kWakeCheck);
+    bool due = std::chrono::steady_clock::now() - lastCommit >= kCommitPeriod;
+    if (!due && !gHurry.load()) continue;
+    gHurry = false;
+    Batch batch;
+    std::swap(batch, w->pending);
+    long through = gHanded.load();
+    lock.unlock();
+    if (!batch.empty() && !w->failed) {
+      std::string reason;
+      if (!writeBatch(w->store, batch, reason)) {
+        w->failed = true;
+        std::fprintf(stderr, "glossavo: %s %s: %s; %s\n", tr("cannot save progress to"),
+                     w->store.path.c_str(), reason.c_str(), tr("the game goes on without saving"));
+      }
+    }
+    lastCommit = std::chrono::steady_clock::now();
+    lock.lock();
+    if (through > gSettled.load()) gSettled = through;
+    w->done.notify_all();
+  }
+}
+
+template <typename Change>
+void hand(const Change& change) {
+  if (!gWriter) return;
+  HeldSignals held;
+  std::lock_guard<std::mutex> lock(gWriter->mutex);
+  merge(gWriter->pending, change);
+  ++gHanded;
+}
+}  // namespace
+
+void startWriter(const Store& store) {
+  gWriter = new Writer;  // lives until the process ends: the thread waits on it
+  gWriter->store = store;
+  sigset_t all, saved;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &saved);
+  std::thread(run, gWriter).detach();
+  pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+}
+
+bool writerRunning() { return gWriter != nullptr; }
+
+void submit(const PairChange& change) { hand(change); }
+void submit(const BattleRecord& battle) { hand(battle); }
+
+void submitLevel(int level) {
+  if (!gWriter) return;
+  HeldSignals held;
+  std::lock_guard<std::mutex> lock(gWriter->mutex);
+  gWriter->pending.level = level;
+  ++gHanded;
+}
+
+void submitMuted(bool muted) {
+  if (!gWriter) return;
+  HeldSignals held;
+  std::lock_guard<std::mutex> lock(gWriter->mutex);
+  gWriter->pending.muted = muted ? 1 : 0;
+  ++gHanded;
+}
+
+void drainWriter() {
+  if (!gWriter) return;
+  HeldSignals held;
+  std::unique_lock<std::mutex> lock(gWriter->mutex);
+  long wanted = gHanded.load();
+  gHurry = true;
+  gWriter->wake.notify_one();
+  gWriter->done.wait(lock, [wanted] { return gSettled.load() >= wanted; });
+}
+
+void drainWriterFromSignal() {
+  if (!gWriter) return;
+  long wanted = gHanded.load();
+  gHurry = true;  // the writer looks every 20 ms
+  timespec pause{0, 5L * 1000 * 1000};
+  for (int i = 0; i < 400 && gSettled.load() < wanted; ++i) nanosleep(&pause, nullptr);
+}
+
+}  // namespace learn

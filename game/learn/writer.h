@@ -1,0 +1,23 @@
+#pragma once
+// The store's writes, on a thread of their own: the game hands over each change as it happens
+// and never waits; the thread commits what it has twice a second, and at once when asked. A
+// close, Esc, exit, SIGTERM or SIGINT commits what was handed over before the process ends.
+#include "store.h"
+
+namespace learn {
+
+// Takes the open store (the thread then owns it). A write that fails says so in one line and
+// the writes stop; the game goes on.
+void startWriter(const Store& store);
+bool writerRunning();
+// From the game's thread. Cheap: the change is added to the next batch.
+void submit(const PairChange& change);
+void submit(const BattleRecord& battle);
+void submitLevel(int level);
+void submitMuted(bool muted);
+// Waits until everything handed over so far is committed (or has failed).
+void drainWriter();
+// From a signal handler or the platform's ending hook: the same, waiting at most two seconds.
+void drainWriterFromSignal();
+
+}  // namespace learn

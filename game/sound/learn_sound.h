@@ -1,0 +1,58 @@
+#pragma once
+// Sound for a learning session: the English word spoken when the pointer stops it on the start
+// screen and when a shot has been judged, and an effect for each thing that happens in a battle.
+// Nothing here changes what the game draws, when it draws it, or its random numbers: sound only
+// listens to the battle's observer and the outer loop's hooks. Without startLearnSound every
+// function here does nothing.
+//
+// Speech is made by a thread of its own and kept, so a word heard again starts at once; the
+// audio device is SDL's own, apart from the platform's music and sounds.
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "sound/effects.h"
+
+class Game;
+struct BattleEvent;
+struct CycleHooks;
+namespace Start {
+struct Screen;
+}
+
+// Starts the speech thread (which makes the effects first) and opens the audio device (muted:
+// the device waits until sound is unmuted). A device that cannot be opened, or a driver that
+// plays nothing (SDL_AUDIODRIVER=dummy), is said in one line on stderr, and false comes back:
+// the game plays on silently. Without Flite's voice, one line says so and the effects play.
+bool startLearnSound(bool muted);
+// Muting stops what is playing and closes the device; unmuting opens it again.
+void setLearnSoundMuted(bool muted);
+bool learnSoundMuted();
+// Closes the device and ends the speech thread (the words made so far are kept). For tests, and
+// for the end of the program, which does it by itself.
+void stopLearnSound();
+
+// Speaks the English entry (ASCII, or GBK from a word list: only its English letters are
+// spoken), in place of any word being spoken.
+void speakWord(const std::string& english);
+// Makes the entry's speech in the background, so that a later speakWord starts at once. Silent.
+void prepareWord(const std::string& english);
+void playEffect(sound::Effect effect);
+
+// The battle observer's part for sound: an effect for every event; after a right hit or a kill
+// the English of the pair hit, after a wrong hit the English of the pair the bullet carried.
+// Nothing is spoken before a shot is judged, so no sound tells which enemy to shoot.
+void soundOnBattleEvent(const Game& game, const BattleEvent& event);
+// The start-screen watcher: speaks the word the pointer has stopped, once per stop.
+void soundAfterStartFrame(const Start::Screen& screen);
+// Adds soundAfterStartFrame to the hooks, after whatever they do already.
+void addLearnSoundHooks(CycleHooks& hooks);
+
+// What benchmarks and tests read.
+struct LearnSoundStatus {
+  bool playing = false;                                   // a device is open and sound is not muted
+  uint64_t wordsStarted = 0;                              // words whose first sample has been mixed
+  std::chrono::steady_clock::duration lastWordLatency{};  // from speakWord to that first sample
+  bool wordsWaiting = false;                              // speech being made or waiting to be made
+};
+LearnSoundStatus learnSoundStatus();

@@ -1,0 +1,230 @@
+// Sound as it comes out: SDL's disk driver writes what would be played (16-bit stereo at
+// 44.1 kHz, in real time) to a file, which is read back after each event.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "battle/battle_fixture.h"
+#include "battle_events.h"
+#include "sound/learn_sound.h"
+#include "sound/mixer.h"
+#include "sound/speech.h"
+#include "start.h"
+#include "word_bank.h"
+
+namespace {
+using namespace std::chrono_literals;
+
+constexpr int kIs = 2;                 // "is": a short word
+constexpr int kInternational = 613;    // a long one
+constexpr int kCongratulations = 143;  // a long one
+
+constexpr int kFloor = 200;  // an output sample above this is heard
+
+// How long the word is heard: from its first to its last sample above the floor, once mixed.
+double spokenSeconds(int word) {
+  sound::Pcm pcm;
+  sound::synthesiseSpeech(sound::speakableText(fullEnglish[word]), pcm);
+  const double floor = kFloor / sound::kSpeechGain;
+  size_t first = 0, end = pcm.samples.size();
+  while (first < end && std::abs(pcm.samples[first]) <= floor) ++first;
+  while (end > first && std::abs(pcm.samples[end - 1]) <= floor) --end;
+  return static_cast<double>(end - first) / sound::kRate;
+}
+
+// The first and one past the last frame louder than the floor, from `from`; in seconds.
+struct Heard {
+  double start = -1, end = -1;
+};
+
+class DiskSoundTest : public BattleTest {
+ protected:
+  void SetUp() override {
+    BattleTest::SetUp();
+    char folder[] = "/tmp/glossavo-sound-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    folder_ = folder;
+    file_ = folder_ + "/out.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file_.c_str(), 1);
+    previous_ = setBattleObserver(soundOnBattleEvent);
+  }
+  void TearDown() override {
+    stopLearnSound();
+    setBattleObserver(previous_);
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    std::remove(file_.c_str());
+    rmdir(folder_.c_str());
+    BattleTest::TearDown();
+  }
+
+  // Where the output is now, in frames (the file grows as the device plays).
+  long framesWritten() const {
+    std::ifstream in(file_, std::ios::binary | std::ios::ate);
+    return in ? static_cast<long>(in.tellg()) / 4 : 0;
+  }
+
+  // Lets `seconds` of sound play, closes the device, and finds what was heard after `from`.
+  Heard listen(long from, double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    stopLearnSound();
+    std::ifstream in(file_, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    std::vector<int16_t> stereo(bytes.size() / 2);
+    std::memcpy(stereo.data(), bytes.data(), stereo.size() * 2);
+    Heard heard;
+    for (size_t frame = static_cast<size_t>(from); 2 * frame + 1 < stereo.size(); ++frame) {
+      if (std::abs(stereo[2 * frame]) > kFloor || std::abs(stereo[2 * frame + 1]) > kFloor) {
+        const double t = static_cast<double>(frame - static_cast<size_t>(from)) / sound::kRate;
+        if (heard.start < 0) heard.start = t;
+        heard.end = t;
+      }
+    }
+    return heard;
+  }
+
+  // One battle frame in which a bullet carrying (bulletWord, bulletEnglish) hits an enemy
+  // showing (enemyWord, !bulletEnglish): a wrong hit unless the words are the same pair.
+  void shoot(int bulletWord, int enemyWord) {
+    game.enemies = {enemyArrivingAt(300, 100, 0, enemyWord, false)};
+    game.bullets = {bulletArrivingAt(300, 100, bulletWord, true)};
+    game.update();
+  }
+
+  std::string folder_, file_;
+  BattleObserver previous_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(DiskSoundTest, ARightHitSpeaksThePairHit) {
+  ASSERT_TRUE(startLearnSound(false));
+  const double word = spokenSeconds(kInternational);
+  std::this_thread::sleep_for(100ms);
+  const long from = framesWritten();
+  shoot(kInternational, kInternational);
+  ASSERT_EQ(game.score, 0);  // a slow enemy: hit once, not killed
+  ASSERT_EQ(game.player.hp, 10);
+  const Heard heard = listen(from, word + 0.6);
+  EXPECT_GE(heard.start, 0);
+  EXPECT_LT(heard.start, 0.2);
+  // The effect starts at once, the word once made (a slower machine: later); then the word alone.
+  EXPECT_GE(heard.end - heard.start, word - 0.06);
+  EXPECT_LE(heard.end - heard.start, word + 0.25);
+}
+
+TEST_F(DiskSoundTest, AWrongHitSpeaksThePairTheBulletCarried) {
+  ASSERT_TRUE(startLearnSound(false));
+  const double bullet = spokenSeconds(kCongratulations);
+  ASSERT_GT(bullet - spokenSeconds(kIs), 0.5);  // the two can be told apart by length
+  std::this_thread::sleep_for(100ms);
+  const long from = framesWritten();
+  shoot(kCongratulations, kIs);
+  ASSERT_EQ(game.player.hp, 9);
+  const Heard heard = listen(from, bullet + 0.6);
+  EXPECT_GE(heard.start, 0);
+  EXPECT_LT(heard.start, 0.2);
+  // The effect starts at once, the word once made (a slower machine: later); then the word alone.
+  EXPECT_GE(heard.end - heard.start, bullet - 0.06);
+  EXPECT_LE(heard.end - heard.start, bullet + 0.25);
+}
+
+TEST_F(DiskSoundTest, AWordThePointerStopsIsSpokenOncePerStop) {
+  ASSERT_TRUE(startLearnSound(false));
+  Start::Screen screen;
+  for (Start::fxzm& item : screen.items) item.wordIndex = kIs;
+  screen.items[5].wordIndex = kInternational;
+  soundAfterStartFrame(screen);  // nothing stopped yet: the words in view are made ahead
+  std::this_thread::sleep_for(300ms);
+  const long from = framesWritten();
+  const uint64_t spokenBefore = learnSoundStatus().wordsStarted;
+  screen.hoveredIndex = 5;
+  // A second of frames with the pointer on the same word.
+  const double word = spokenSeconds(kInternational);
+  for (int frame = 0; frame < 60; ++frame) {
+    soundAfterStartFrame(screen);
+    std::this_thread::sleep_for(16ms);
+  }
+  EXPECT_EQ(learnSoundStatus().wordsStarted - spokenBefore, 1u);
+  const Heard heard = listen(from, 0.2);
+  EXPECT_GE(heard.start, 0);
+  EXPECT_LT(heard.start, 0.2);  // (how soon is measured in the benchmark)
+  EXPECT_NEAR(heard.end - heard.start, word, 0.03);
+}
+
+TEST_F(DiskSoundTest, MutedIsSilentAndUnmutingBringsSoundBack) {
+  ASSERT_TRUE(startLearnSound(true));
+  shoot(kInternational, kInternational);
+  shoot(kCongratulations, kIs);
+  std::this_thread::sleep_for(300ms);
+  {
+    std::ifstream in(file_, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    for (char b : bytes) ASSERT_EQ(b, 0);  // no device was opened, or it played zeros
+  }
+  setLearnSoundMuted(false);
+  std::this_thread::sleep_for(100ms);
+  const long from = framesWritten();
+  shoot(kCongratulations, kIs);
+  const Heard heard = listen(from, spokenSeconds(kCongratulations) + 0.5);
+  EXPECT_GE(heard.start, 0);
+}
+
+namespace {
+int gHits = 0;
+void countAndSound(const Game& game, const BattleEvent& event) {
+  if (event.kind == BattleEvent::rightHit || event.kind == BattleEvent::kill ||
+      event.kind == BattleEvent::wrongHit)
+    gHits += 1;
+  soundOnBattleEvent(game, event);
+}
+}  // namespace
+
+TEST_F(DiskSoundTest, SoundChangesNothingInTheBattle) {
+  ASSERT_TRUE(startLearnSound(false));
+  auto play = [this] {
+    reset();
+    game = Game();  // a whole battle from the seed, firing all the time
+    hold({VK_SPACE});
+    for (int frame = 0; frame < 1500 && game.gameOver == 0; ++frame) {
+      game.update();
+      if (frame % 10 == 0) std::this_thread::sleep_for(1ms);  // the speech thread at work meanwhile
+    }
+    platform::release_all_keys();
+    return std::make_pair(game, crt_rand());
+  };
+  setBattleObserver(countAndSound);
+  const auto withSound = play();
+  EXPECT_GT(gHits, 3);  // shots were judged, words spoken
+  setBattleObserver(nullptr);
+  const auto without = play();
+  EXPECT_TRUE(withSound.first == without.first);
+  EXPECT_EQ(withSound.second, without.second);
+}
+
+TEST(NoSound, OneLineAndTheGamePlaysOn) {
+  for (const char* driver : {"dummy", "no-such-driver"}) {
+    SCOPED_TRACE(driver);
+    setenv("SDL_AUDIODRIVER", driver, 1);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(startLearnSound(false));
+    speakWord("apple");
+    playEffect(sound::Effect::kill);
+    const std::string said = testing::internal::GetCapturedStderr();
+    stopLearnSound();
+    unsetenv("SDL_AUDIODRIVER");
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("without sound"), std::string::npos) << said;
+    EXPECT_FALSE(learnSoundStatus().playing);
+  }
+}

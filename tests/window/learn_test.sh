@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# A learner's session in a real window under openbox, with a person's timing: --learn --level 3,
+# START, the ship holds Space under the falling enemies until a shot hits the wrong one; the
+# battle then shows the pair the shot carried (yellow) and the pair it hit (red) below the
+# heads-up line. Esc brings a start screen with the last battle's box beside START and the
+# missed pairs drifting first; --progress counts the battle. The session's recording replays
+# with every digest matching on a machine without the learner's store.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh" "$1"
+need_display
+command -v openbox >/dev/null || fail "openbox is not installed (tools/install-deps test installs it)"
+WM_PID=
+trap 'status=$?; stop_wm; (exit $status); cleanup' EXIT
+start_wm
+
+export XDG_DATA_HOME=$ARTIFACTS/data
+store=$XDG_DATA_HOME/glossavo/progress.sqlite
+rec=$ARTIFACTS/learn.rec
+
+STEP="the game as it is keeps nothing"
+mkdir -p "$XDG_DATA_HOME"
+start_game
+wait_window 900x600
+open_battle "$WINDOW"
+sleep 1
+press_escape "$WINDOW"
+stop_game
+[ -z "$(ls -A "$XDG_DATA_HOME")" ] || fail "the game without --learn wrote $(ls -A "$XDG_DATA_HOME")"
+
+GAME_ARGS=(--learn --learner ada --level 3 --record "$rec")
+start_game
+
+STEP="start screen"
+wait_window 900x600
+start_window=$WINDOW
+wait_drawn "$start_window" start
+[ -f "$store" ] || fail "no store at $store once the game is open"
+
+STEP="a wrong hit shows both pairs"
+open_battle "$start_window"
+battle=$WINDOW
+drive mousemove 0 0
+sleep 0.3
+hold space
+found=0
+for n in $(seq 1 150); do
+  sleep 0.2
+  screenshot "$battle" "battle-$n"
+  # The two lines below the heads-up line: the shot's pair in #FFFF90, the hit pair in #FF8080
+  # (colours nothing else in the battle has); a short pair shows a dozen pixels of each.
+  shotText=$(count_colour "battle-$n" 600x26+0+36 '#FFFF90')
+  hitText=$(count_colour "battle-$n" 600x26+0+60 '#FF8080')
+  if [ "$shotText" -ge 8 ] && [ "$hitText" -ge 8 ]; then
+    found=$n
+    break
+  fi
+  # Rams alone ended the battle: a new one.
+  if [ "$(count_colour "battle-$n" 400x60+140+245 '#FF6464')" -ge 50 ]; then
+    let_go space
+    press_escape "$battle"
+    open_battle "$WINDOW"
+    battle=$WINDOW
+    drive mousemove 0 0
+    hold space
+  fi
+done
+let_go space
+[ "$found" -gt 0 ] || fail "no wrong hit showed both pairs in 30 s of firing"
+cp "$(shot "battle-$found")" "$ARTIFACTS/mistake.png"
+echo "mistake shown after $found looks: $shotText and $hitText text pixels"
+
+STEP="the next start screen"
+sleep 0.5
+press_escape "$battle"
+start_window=$WINDOW
+sleep 0.4
+screenshot "$start_window" after
+# The box's fill is #102030, at the bottom right; START (350..560, 375..445) keeps its own colours.
+box=$(count_colour after 290x135+600+455 '#102030')
+[ "$box" -ge 20000 ] || fail "no summary box at the bottom right ($box box pixels)"
+overStart=$(count_colour after 210x70+350+375 '#102030')
+[ "$overStart" -eq 0 ] || fail "the summary box covers START ($overStart pixels)"
+note=$(grep '^note learn start 1 ' "$rec" | tail -n 1 || true)
+[ -z "$note" ] && sleep 1.2 && note=$(grep '^note learn start 1 ' "$rec" | tail -n 1 || true)
+[ -n "$note" ] || fail "the recording has no start note after the battle"
+read -r _ _ _ _ right wrong _ _ missed first _ <<<"$note"
+[ "$wrong" -ge 1 ] && [ "$missed" -ge 1 ] || fail "the start screen after the battle drifts no missed pair: $note"
+# The first missed pair is drawn where the first drifting word starts, in white.
+white=$(count_bright after 300x60+30+85)
+[ "$white" -ge 40 ] || fail "no word where the first missed pair drifts ($white white pixels)"
+echo "start screen: $box box pixels, $right right and $wrong wrong, $missed missed drifting first"
+
+STEP="closing and --progress"
+drive windowclose "$start_window" 2>/dev/null || xdotool windowkill "$start_window"
+wait_exit 5000 || fail "the game did not end within 5 s of the window's close"
+table=$(LC_ALL=C LANGUAGE= "$BUILD_DIR/glossavo" --progress --learner ada)
+echo "$table"
+grep -q "Words met: 20" <<<"$table" || fail "--progress does not count the 20 pairs met"
+accuracy=$(awk -F': ' '/Accuracy/ {print $2}' <<<"$table")
+[ "$accuracy" != "-" ] && [ "$accuracy" != "100 %" ] || fail "--progress does not count the wrong hits: '$accuracy'"
+"$BUILD_DIR/glossavo" --progress --learner ada --chart "$ARTIFACTS/chart.png" >/dev/null ||
+  fail "--progress --chart did not draw"
+
+STEP="replay without the store"
+cp "$store" "$ARTIFACTS/store-before"
+XDG_DATA_HOME=$ARTIFACTS/elsewhere "$BUILD_DIR/glossavo-trace" --replay "$rec" --verify >"$ARTIFACTS/replay.log" 2>&1 ||
+  fail "the learning session does not replay: $(tail -n 1 "$ARTIFACTS/replay.log")"
+[ ! -e "$ARTIFACTS/elsewhere" ] || fail "the replay made a store"
+cmp -s "$store" "$ARTIFACTS/store-before" || fail "the replay changed the learner's store"
+echo "replay: $(tail -n 1 "$ARTIFACTS/replay.log")"
