@@ -29,7 +29,12 @@
 namespace {
 
 constexpr double kMostSeconds = 5;  // generous: the machine is shared; each case takes ~20 ms
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer holds freed memory back (a 256 MB quarantine): the bound is the plain build's.
+constexpr long kMostKb = 512L * 1024;
+#else
 constexpr long kMostKb = 50L * 1024;
+#endif
 
 std::string readText(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
