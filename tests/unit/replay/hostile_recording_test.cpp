@@ -25,6 +25,7 @@
 #include "recording.h"
 #include "regular_file.h"
 #include "session.h"
+#include "text_file.h"
 
 namespace {
 
@@ -35,18 +36,6 @@ constexpr long kMostKb = 512L * 1024;
 #else
 constexpr long kMostKb = 50L * 1024;
 #endif
-
-std::string readText(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-void writeText(const std::string& path, const std::string& text) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << text;
-}
 
 std::string header() { return recording::headerText(session::currentHeader()); }
 

@@ -15,22 +15,11 @@
 #include "outer_loop.h"
 #include "recording.h"
 #include "session.h"
+#include "text_file.h"
 #include "word_bank.h"
 #include "word_list.h"
 
 namespace {
-
-std::string readText(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-void writeText(const std::string& path, const std::string& text) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << text;
-}
 
 std::string tempPath(const std::string& name) {
   return ::testing::TempDir() + "glossavo_" + name + "_" + std::to_string(getpid()) + ".rec";
