@@ -177,7 +177,9 @@ sleep 1
 kill "$pulse_pid"
 wait "$pulse_pid" 2>/dev/null || true
 rm -rf "$pulse"
-sleep 2
+# The next sounds (the shots go on) find the device gone; SDL may take a moment to see it.
+for _ in $(seq 60); do grep -q "without sound" "$ARTIFACTS/game.log" && break; sleep 0.1; done
+sleep 0.5
 drive keyup space
 game_running || fail "the game ended when its sound device went away"
 screenshot "$battle" after-unplug
