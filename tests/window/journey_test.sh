@@ -27,7 +27,7 @@ STEP="gloss under a resting pointer"
 for attempt in 1 2 3; do
   screenshot "$start_window" "words-$attempt"
   pixels=$(white_pixels "words-$attempt" 880x240+10+81)
-  pixel=$(awk -F, '$1 < 800 {print; exit}' <<<"$pixels")
+  pixel=$(awk -F, '$1 > 60 && $1 < 700 {print; exit}' <<<"$pixels")  # its gloss box fits on the screen
   [ -n "$pixel" ] || { sleep 0.5; continue; }
   IFS=, read -r x y <<<"$pixel"
   x=$((x + 25))

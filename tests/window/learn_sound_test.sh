@@ -42,7 +42,7 @@ stop_a_word() {
   for attempt in 1 2 3; do
     screenshot "$1" "words-$attempt"
     pixels=$(white_pixels "words-$attempt" 880x240+10+81)
-    pixel=$(awk -F, '$1 < 800 {print; exit}' <<<"$pixels")
+    pixel=$(awk -F, '$1 > 60 && $1 < 700 {print; exit}' <<<"$pixels")  # its gloss box fits on the screen
     [ -n "$pixel" ] || { sleep 0.5; continue; }
     IFS=, read -r x y <<<"$pixel"
     for nudge in $(seq 1 30); do
