@@ -27,8 +27,8 @@ wait_box() {
     sleep 0.1
   done
   grep -qF -- "$1" "$ARTIFACTS/game.log" || fail "the game did not say '$1'"
-  sleep 0.5
-  screenshot "$box" "box-$2"
+  # Found in the tree, the box may not be mapped yet: its picture is taken once it can be.
+  wait_drawn "$box" "box-$2"
   read -r bx by bw bh < <(client_geometry "$box")
   # The box's one button sits in the middle, a little above its bottom edge.
   drive mousemove $((bx + bw / 2)) $((by + bh - 38))
