@@ -84,10 +84,6 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   if (!options.checkWords.empty()) return checkWords(options.checkWords);
-  // The desktop knows the game's windows by the desktop entry's StartupWMClass and shows the ship.
-  IMAGE ship;
-  loadimage(&ship, "plan.png", 0, 0, false);
-  platform::set_window_identity("glossavo", &ship);
   if (!options.wordsFile.empty()) {
     std::string said;
     bool played = loadWordListOption(options.wordsFile, stderr, "glossavo", &said);
@@ -96,6 +92,11 @@ int main(int argc, char* argv[]) {
   }
   if (options.progress || !options.exportMissed.empty())
     return learn::progressMain("", options.learner, options.chartFile, options.exportMissed);
+  // A window opens from here on (--progress and the refusals above need no picture): the desktop
+  // knows the game's windows by the desktop entry's StartupWMClass and shows the ship.
+  IMAGE ship;
+  loadimage(&ship, "plan.png", 0, 0, false);
+  platform::set_window_identity("glossavo", &ship);
   if (!options.replayFile.empty()) return replayInWindow(options);
   if (!options.recordFile.empty()) {
     // Before any window opens: a file that cannot be created stops the program here.
