@@ -51,12 +51,10 @@ struct Shown {
   std::vector<int> pairs;  // bank indices of the battle's pairs, as Game::words holds them
   Panel panel;
   StartBox box;
-  int hovered = -1;  // the bank index the pointer rests on
 };
 Shown gShown;
 bool gMuted = false;
 std::vector<BattleObserver> gBattleListeners;
-std::vector<HoverListener> gHoverListeners;
 
 std::string pairText(int bank) {
   return fullEnglish[static_cast<size_t>(bank)] + " = " + fullChinese[static_cast<size_t>(bank)];
@@ -133,15 +131,6 @@ void driftMissed(Start::Screen& screen) {
     item.y = static_cast<float>(90 + static_cast<int>(k / 5 % 4) * 48);
     item.size = std::max(item.size, 26.0f);
   }
-}
-
-void tellHover(const Start::Screen& screen) {
-  int bank = screen.hoveredIndex >= 0 ? screen.items[static_cast<size_t>(screen.hoveredIndex)].wordIndex : -1;
-  if (bank == gShown.hovered) return;
-  gShown.hovered = bank;
-  if (bank < 0) return;
-  for (HoverListener listener : gHoverListeners)
-    listener(fullEnglish[static_cast<size_t>(bank)], fullChinese[static_cast<size_t>(bank)]);
 }
 
 void setUpBattle(int level, const std::vector<int>& pairs) {
@@ -409,7 +398,6 @@ void tellCantSave(const std::string& path, const std::string& reason) {
 }  // namespace
 
 void addBattleListener(BattleObserver listener) { gBattleListeners.push_back(listener); }
-void addHoverListener(HoverListener listener) { gHoverListeners.push_back(listener); }
 
 std::string listName(const std::string& wordsFile) {
   if (wordsFile.empty()) return "built-in";
@@ -475,7 +463,6 @@ CycleHooks startLearning(const LearnOptions& options) {
   };
   hooks.afterOpenScreen = driftMissed;
   hooks.drawOverStart = drawOverStart;
-  hooks.afterStartFrame = tellHover;
   hooks.afterBattleFrame = noteTarget;
   return hooks;
 }
@@ -502,7 +489,6 @@ CycleHooks replayHooks(const recording::Parsed& parsed) {
   };
   hooks.afterOpenScreen = driftMissed;
   hooks.drawOverStart = drawOverStart;
-  hooks.afterStartFrame = tellHover;
   return hooks;
 }
 

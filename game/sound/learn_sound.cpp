@@ -322,11 +322,9 @@ void soundAfterStartFrame(const Start::Screen& screen) {
 }
 
 void addLearnSoundHooks(CycleHooks& hooks) {
-  auto before = hooks.afterStartFrame;
-  hooks.afterStartFrame = [before](const Start::Screen& screen) {
-    if (before) before(screen);
-    soundAfterStartFrame(screen);
-  };
+  CycleHooks sound;
+  sound.afterStartFrame = soundAfterStartFrame;
+  hooks = chainHooks(hooks, sound);
 }
 
 LearnSoundStatus learnSoundStatus() {
