@@ -67,6 +67,17 @@ std::string unknownOption(const std::string& arg) {
   return line;
 }
 
+// "NAME FILE" or "NAME=FILE" at argv[i]: the file ("" when none follows; i steps past a separate
+// one), or null when argv[i] is another option.
+const char* fileOption(const char* name, int argc, const char* const argv[], int& i) {
+  const char* arg = argv[i];
+  size_t length = std::strlen(name);
+  if (std::strncmp(arg, name, length) != 0) return nullptr;
+  if (arg[length] == '=') return arg + length + 1;
+  if (arg[length] != '\0') return nullptr;
+  return i + 1 < argc ? argv[++i] : "";
+}
+
 // --learn, --learner NAME, --level N, --progress, --chart FILE, --export-missed FILE: true when
 // argv[i] is one of them (i then steps past its value).
 bool readLearningOption(int argc, const char* const argv[], int& i, Options& options) {
@@ -121,14 +132,12 @@ Options parseOptions(int argc, const char* const argv[]) {
       options.version = true;
     } else if (std::strcmp(arg, "--mute") == 0 || std::strcmp(arg, "--unmute") == 0) {
       options.mute = std::strcmp(arg, "--mute") == 0 ? 1 : 0;
-    } else if (std::strcmp(arg, "--words") == 0 || std::strncmp(arg, "--words=", 8) == 0) {
-      const char* file = arg[7] == '=' ? arg + 8 : (i + 1 < argc ? argv[++i] : "");
+    } else if (const char* file = fileOption("--words", argc, argv, i)) {
       if (*file == '\0')
         options.error = tr("--words needs a file: --words FILE");
       else
         options.wordsFile = file;
-    } else if (std::strcmp(arg, "--check-words") == 0 || std::strncmp(arg, "--check-words=", 14) == 0) {
-      const char* file = arg[13] == '=' ? arg + 14 : (i + 1 < argc ? argv[++i] : "");
+    } else if (const char* file = fileOption("--check-words", argc, argv, i)) {
       if (*file == '\0')
         options.error = tr("--check-words needs a file: --check-words FILE");
       else
