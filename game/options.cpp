@@ -75,7 +75,8 @@ const char* fileOption(const char* name, int argc, const char* const argv[], int
   if (std::strncmp(arg, name, length) != 0) return nullptr;
   if (arg[length] == '=') return arg + length + 1;
   if (arg[length] != '\0') return nullptr;
-  return i + 1 < argc ? argv[++i] : "";
+  const char* value = i + 1 < argc ? argv[++i] : nullptr;
+  return value != nullptr ? value : "";  // a value always, so that null means another option
 }
 
 // --learn, --learner NAME, --level N, --progress, --chart FILE, --export-missed FILE: true when
